@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+namespace scorvia {
+
+enum class PromptIcon { None, Information, Warning, Critical, Question };
+enum class PromptButtons { Ok, YesNo };
+enum class PromptAnswer { Ok, Yes, No };
+
+/// Message boxes and modal dialogs of the window. The window answers with real dialogs, tests with
+/// scripted answers.
+class Prompter {
+public:
+    virtual ~Prompter() = default;
+    virtual PromptAnswer MessageBox(const std::string& text, const std::string& title, PromptButtons buttons,
+                                    PromptIcon icon) = 0;
+};
+
+} // namespace scorvia
