@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/control.h"
+#include "app/pending_state.h"
 #include "model/practice_range.h"
 #include "model/run_tables.h"
 #include "model/score_tables.h"
@@ -8,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace scorvia {
 
@@ -34,15 +36,16 @@ struct Form1 {
     bool ScoreLoaded = false;
     bool UpdateAsked = false;
     std::string NewLine = "\r\n";
-    std::string FilePath;        ///< address of the score to load
-    std::string CommandLine;     ///< the program's command line (a level number or a file)
-    std::string AppPath;         ///< the application folder
-    std::string ServerBase;      ///< folder or http(s) URL above "/xml/"
+    std::string FilePath;    ///< address of the score to load
+    std::string CommandLine; ///< the program's command line (a level number or a file)
+    std::string AppPath;     ///< the application folder
+    std::string ServerBase;  ///< folder or http(s) URL above "/xml/"
 
     // --- score model ---------------------------------------------------------------------
     ScoreTables score;
     PracticeRange range;
     RunTables run;
+    PendingState pend;
 
     // --- window variables ----------------------------------------------------------------
     bool Activated = false;
@@ -83,17 +86,59 @@ struct Form1 {
 
     // measure range and pointing
     bool RangeSet = true;
+    std::array<std::int32_t, 4>
+        SavedRange{}; ///< start/end measure, start/end ordinal while the whole score shows
     bool ArmStart = false;
     bool ArmEnd = false;
     bool MeasureBoxesReady = false;
     std::int32_t VSliderMargin = 30;
     std::int32_t LoadWidth = 14865;
 
+    // practice run (judges, chord advance, run timer)
+    std::int16_t BuzzTicks = 0;
+    bool BuzzDone = false;
+    bool BuzzArmed = false;
+    std::int32_t FollowTarget = 0;
+    std::int32_t FollowStep = 0;
+    std::int32_t MinTickInterval = 0;
+    bool DragInProgress = false;
+    std::int32_t ChordsDone = 0;
+    std::int32_t ChordTimeIndex = 1;
+    std::int32_t RepeatIndex = 0;
+    std::int16_t SecondPassEnd = 0;
+    std::int32_t NotesPlayed = 0;
+    bool EndReached = false;
+    bool LastChordReleased = false;
+    std::int32_t HeldRatio = 0;
+    std::int32_t PrevChordTime = 0;
+    std::int32_t PrevChordGap = 0;
+    std::vector<std::int32_t> TimeIntervals; ///< by completed chord, sized with the note table
+    std::vector<std::int32_t> TimePositions;
+
     // --- controls ------------------------------------------------------------------------
     std::string Caption = "Scorvia 4.0";
     std::int32_t Width = 14865, Height = 8040; ///< twips
     std::uint32_t BackColour = 0;              ///< the window's background (the buzzer flashes it red)
-    TimerState Timer1, Timer2, Timer3;
+    bool KeyPreview = true;
+    bool Enabled = true;      ///< the reader disables the window while it runs
+    bool BusyPointer = false; ///< the hourglass
+    TimerState Timer1{250, false}, Timer2{50, true}, Timer3{10, false};
+
+    /// The vertical toolbar, positions 1..19 at indexes 0..18.
+    std::array<ToolbarButton, 19> ToolbarMus{};
+
+    // images and labels of the control panel; `picture` is the image-list number
+    Control imgStart, imgStop, imgPlayMusic, imgOptions, imgMode, imgSession, imgHand, imgOrnament, imgRepeat,
+        imgMeasReset, imgBuzzVol, imgStat, imgPiano, imgPianoClose, Image6, Image7, Image8, imgMetronome,
+        imgOpenTotals, imgCloseTotals, imgTitle;
+    Control lblScore, lblRhythm, lblNotes, lblCorrect, lblWrong, lblNotesInMusic, lblNotesPlayed,
+        lblNotesDiff, lblQuit, lblPage, lblStartMeas, lblEndMeas, lblMeasStart, lblMeasEnd;
+    Control VScroll1, txtTempo;
+    // frames and pictures placed by Resize
+    Control Picture1, Picture2, fraVSlide, PictureSlide, imgVSlide, fraPanel, fraPianoBase, fraPiano,
+        ProgressBar1, fraTitle, fraScores, fraOptions, fraTotals;
+    std::int32_t VSliderPos = 0;
+    std::int32_t ProgressValue = 0, ProgressMax = 0;
 };
 
 } // namespace scorvia

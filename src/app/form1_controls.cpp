@@ -1,0 +1,101 @@
+#include "app/form1_controls.h"
+
+namespace scorvia {
+
+namespace {
+
+struct ButtonSpec {
+    const char* key;
+    const char* tooltip;
+    const char* image;
+};
+
+// Positions 1..19; an empty key is a separator.
+constexpr ButtonSpec kButtons[19] = {
+    {"START", "Start", "STARTDIS"},
+    {"PLAY", "Play Music", "PLAYDIS"},
+    {"", "", ""},
+    {"PIANO", "Display Keyboard", "PIANODIS"},
+    {"", "", ""},
+    {"MODE", "Learning Mode", "23"},
+    {"HAND", "Hands Together", "17"},
+    {"", "", ""},
+    {"ORNAMENT", "Ignore Ornaments", "28"},
+    {"REPEAT", "Ignore Repeats", "15"},
+    {"", "", ""},
+    {"RESET", "Clear Measure Range", "40"},
+    {"VOLUME", "Volume", "39"},
+    {"", "", ""},
+    {"STATS", "Show Statistics", "STATSDIS"},
+    {"MIDI", "Configure Midi", "MIDI"},
+    {"HELP", "Help", "HELP"},
+    {"KEYS", "Show keys and played", "53"},
+    {"DIRECTORY", "Directory Search", "DIRECTORY"},
+};
+
+} // namespace
+
+bool RangeIsWholeScore(const PracticeRange& r) {
+    return r.RangeStartMeasure == r.ScoreFirstMeasure && r.RangeEndMeasure == r.ScoreLastMeasure &&
+           r.RangeStartOrdinal == 0 && r.RangeEndOrdinal == r.ScoreLastOrdinal;
+}
+
+void InitToolbar(Form1& f) {
+    for (int i = 0; i < 19; ++i) {
+        ToolbarButton& b = f.ToolbarMus[i];
+        b.key = kButtons[i].key;
+        b.tooltip = kButtons[i].tooltip;
+        b.image = kButtons[i].image;
+        b.separator = b.key.empty();
+        // Start, play, piano and statistics wait for a score.
+        b.enabled = !(b.key == "START" || b.key == "PLAY" || b.key == "PIANO" || b.key == "STATS");
+    }
+}
+
+ToolbarButton* FindToolbarButton(Form1& f, const std::string& key) {
+    for (ToolbarButton& b : f.ToolbarMus) {
+        if (!b.separator && b.key == key) {
+            return &b;
+        }
+    }
+    return nullptr;
+}
+
+void SetToolbarButton(Form1& f, const std::string& key, const std::string& image, const std::string& tooltip,
+                      bool enabled) {
+    if (ToolbarButton* b = FindToolbarButton(f, key)) {
+        b->image = image;
+        b->tooltip = tooltip;
+        b->enabled = enabled;
+    }
+}
+
+void UpdateRepeatButton(Form1& f) {
+    if (!RangeIsWholeScore(f.range)) {
+        f.PlayRepeats = false;
+        f.imgRepeat.picture = 16;
+        f.imgRepeat.tooltip = "Ignore Repeats";
+        f.imgRepeat.enabled = false;
+    } else {
+        f.imgRepeat.picture = f.PlayRepeats ? 14 : 15;
+        f.imgRepeat.tooltip = f.PlayRepeats ? "Play Repeats" : "Ignore Repeats";
+        f.imgRepeat.enabled = true;
+    }
+    SetToolbarButton(f, "REPEAT", std::to_string(f.imgRepeat.picture), f.imgRepeat.tooltip,
+                     f.imgRepeat.enabled);
+}
+
+void RestoreHandButton(Form1& f) {
+    if (f.HandMode >= 20 && f.HandMode <= 22) {
+        f.HandMode = static_cast<std::int16_t>(f.HandMode - 3);
+    }
+    static const char* const kTips[] = {"Hands Together", "Left Hand", "Right Hand"};
+    if (f.HandMode >= kHandsTogether && f.HandMode <= kRightHand) {
+        f.imgHand.tooltip = kTips[f.HandMode - kHandsTogether];
+    }
+    f.imgHand.picture = f.HandMode;
+    f.imgHand.enabled = true;
+    SetToolbarButton(f, "HAND", std::to_string(f.imgHand.picture), f.imgHand.tooltip, true);
+}
+
+} // namespace scorvia

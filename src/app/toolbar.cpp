@@ -1,0 +1,245 @@
+#include "app/toolbar.h"
+
+#include "app/form1_controls.h"
+#include "perform/run_control.h"
+
+namespace scorvia {
+
+namespace {
+
+void SetButtonImage(Form1& f, const std::string& key, const std::string& image, const std::string& tooltip) {
+    if (ToolbarButton* b = FindToolbarButton(f, key)) {
+        b->image = image;
+        b->tooltip = tooltip;
+    }
+}
+
+void SetButtonEnabled(Form1& f, const std::string& key, const std::string& image, bool enabled) {
+    if (ToolbarButton* b = FindToolbarButton(f, key)) {
+        b->image = image;
+        b->enabled = enabled;
+    }
+}
+
+} // namespace
+
+void ToolbarMus_ButtonClick(Form1& f, WindowHost& host, const std::string& key) {
+    if (key == "START") {
+        if (f.Stopped) {
+            SetButtonImage(f, "START", "STOP", "Stop");
+            imgStart_Click(f, host);
+            SetButtonEnabled(f, "PLAY", "PLAYDIS", false);
+            SetButtonEnabled(f, "DIRECTORY", "DIRECTORY", false);
+        } else {
+            SetButtonImage(f, "START", "START", "Start");
+            imgStop_Click(f, host);
+            SetButtonEnabled(f, "PLAY", "PLAY", true);
+            SetButtonEnabled(f, "DIRECTORY", "DIRECTORY", true);
+        }
+    } else if (key == "PLAY") {
+        if (f.Stopped) {
+            SetButtonImage(f, "PLAY", "STOP", "Stop");
+            host.StartPlayback();
+            SetButtonEnabled(f, "START", "STARTDIS", false);
+            SetButtonEnabled(f, "DIRECTORY", "DIRECTORY", false);
+        } else {
+            SetButtonImage(f, "PLAY", "PLAY", "Play Music");
+            imgStop_Click(f, host);
+            SetButtonEnabled(f, "START", "START", true);
+            SetButtonEnabled(f, "DIRECTORY", "DIRECTORY", true);
+        }
+    } else if (key == "PIANO") {
+        imgPiano_Click(f);
+    } else if (key == "MODE") {
+        imgSession_Click(f);
+    } else if (key == "HAND") {
+        imgHand_Click(f);
+    } else if (key == "ORNAMENT") {
+        imgOrnament_Click(f);
+    } else if (key == "REPEAT") {
+        imgRepeat_Click(f);
+    } else if (key == "RESET") {
+        imgMeasReset_Click(f, host);
+    } else if (key == "VOLUME") {
+        imgBuzzVol_Click(f);
+    } else if (key == "STATS") {
+        host.ShowTimeAccuracy();
+    } else if (key == "MIDI") {
+        host.ShowMidiDialog();
+    } else if (key == "HELP") {
+        Image7_Click(f, host);
+    } else if (key == "KEYS") {
+        KeysButton_Click(f);
+    } else if (key == "DIRECTORY") {
+        host.ShowDirectory();
+    }
+}
+
+void imgSession_Click(Form1& f) {
+    std::string tip;
+    if (f.Mode == kModeLearn) {
+        f.Mode = kModePlay;
+        tip = "Play Mode";
+    } else if (f.Mode == kModePlay) {
+        f.Mode = kModeGuide;
+        tip = "Guide Mode";
+    } else {
+        f.Mode = kModeLearn;
+        tip = "Learn Mode";
+    }
+    f.GuideMode = f.Mode == kModeGuide;
+    f.imgSession.picture = f.Mode;
+    f.imgSession.tooltip = tip;
+    SetButtonImage(f, "MODE", std::to_string(f.Mode), tip);
+}
+
+void imgHand_Click(Form1& f) {
+    static const char* const kTips[] = {"Hands Together", "Left Hand", "Right Hand"};
+    f.HandMode = f.HandMode == kHandsTogether ? kLeftHand
+                 : f.HandMode == kLeftHand    ? kRightHand
+                                              : kHandsTogether;
+    f.imgHand.picture = f.HandMode;
+    f.imgHand.tooltip = kTips[f.HandMode - kHandsTogether];
+    SetButtonImage(f, "HAND", std::to_string(f.HandMode), f.imgHand.tooltip);
+}
+
+void imgOrnament_Click(Form1& f) {
+    f.PlayOrnaments = !f.PlayOrnaments;
+    f.imgOrnament.picture = f.PlayOrnaments ? 27 : 28;
+    f.imgOrnament.tooltip = f.PlayOrnaments ? "Play Ornaments" : "Ignore Ornaments";
+    SetButtonImage(f, "ORNAMENT", std::to_string(f.imgOrnament.picture), f.imgOrnament.tooltip);
+}
+
+void imgRepeat_Click(Form1& f) {
+    f.PlayRepeats = !f.PlayRepeats;
+    f.imgRepeat.picture = f.PlayRepeats ? 14 : 15;
+    f.imgRepeat.tooltip = f.PlayRepeats ? "Play Repeats" : "Ignore Repeats";
+    SetButtonImage(f, "REPEAT", std::to_string(f.imgRepeat.picture), f.imgRepeat.tooltip);
+}
+
+void imgBuzzVol_Click(Form1& f) {
+    if (f.BuzzLevel == 39) {
+        f.BuzzLevel = 36;
+        f.BuzzVelocity = 0;
+    } else {
+        f.BuzzLevel++;
+        f.BuzzVelocity = static_cast<std::int16_t>(std::min(127, f.BuzzVelocity + 32));
+    }
+    f.imgBuzzVol.picture = f.BuzzLevel;
+    SetButtonImage(f, "VOLUME", std::to_string(f.BuzzLevel), "Volume");
+}
+
+void imgPiano_Click(Form1& f) {
+    f.PianoShown = !f.PianoShown;
+}
+
+void KeysButton_Click(Form1& f) {
+    std::string tip;
+    switch (f.KeysMode) {
+    case kKeysAndPlayed:
+        f.KeysMode = kKeysOnly;
+        tip = "Show only keys";
+        f.ShowKeys = true;
+        f.ShowPlayed = false;
+        break;
+    case kKeysOnly:
+        f.KeysMode = kPlayedOnly;
+        tip = "Show only played notes";
+        f.ShowKeys = false;
+        f.ShowPlayed = true;
+        break;
+    case kPlayedOnly:
+        // A tooltip that names this state rather than reusing another state's text.
+        f.KeysMode = kKeysNeither;
+        tip = "Show neither keys nor played notes";
+        f.ShowKeys = false;
+        f.ShowPlayed = false;
+        break;
+    default:
+        f.KeysMode = kKeysAndPlayed;
+        tip = "Show keys and played notes";
+        f.ShowKeys = true;
+        f.ShowPlayed = true;
+        break;
+    }
+    SetButtonImage(f, "KEYS", std::to_string(f.KeysMode), tip);
+}
+
+void imgMetronome_Click(Form1& f) {
+    f.MetronomeOn = !f.MetronomeOn;
+    f.imgMetronome.picture = f.MetronomeImages[0];
+    f.imgMetronome.tooltip = "Metronome";
+}
+
+void imgOpenTotals_Click(Form1& f) {
+    f.fraTotals.height = 1000;
+    f.imgOpenTotals.visible = false;
+}
+
+void imgCloseTotals_Click(Form1& f) {
+    f.fraTotals.height = 300;
+    f.imgOpenTotals.visible = true;
+}
+
+void imgMeasReset_Click(Form1& f, WindowHost& host) {
+    PracticeRange& r = f.range;
+    if (f.RangeSet) {
+        f.SavedRange = {r.RangeStartMeasure, r.RangeEndMeasure, r.RangeStartOrdinal, r.RangeEndOrdinal};
+        r.RangeStartMeasure = r.ScoreFirstMeasure;
+        r.RangeEndMeasure = r.ScoreLastMeasure;
+        r.RangeStartOrdinal = 0;
+        r.RangeEndOrdinal = r.ScoreLastOrdinal;
+        f.imgMeasReset.picture = 41;
+        f.imgMeasReset.tooltip = "Set Measure Range";
+    } else {
+        r.RangeStartMeasure = static_cast<std::int16_t>(f.SavedRange[0]);
+        r.RangeEndMeasure = static_cast<std::int16_t>(f.SavedRange[1]);
+        r.RangeStartOrdinal = f.SavedRange[2];
+        r.RangeEndOrdinal = f.SavedRange[3];
+        f.imgMeasReset.picture = 40;
+        f.imgMeasReset.tooltip = "Clear Measure Range";
+    }
+    SetButtonImage(f, "RESET", std::to_string(f.imgMeasReset.picture), f.imgMeasReset.tooltip);
+    f.lblMeasStart.text = std::to_string(r.RangeStartMeasure);
+    f.lblMeasEnd.text = std::to_string(r.RangeEndMeasure);
+    UpdateRepeatButton(f);
+    if (ToolbarButton* b = FindToolbarButton(f, "REPEAT")) {
+        b->enabled = RangeIsWholeScore(r);
+    }
+    f.RangeSet = !f.RangeSet;
+    host.DrawMusic(false);
+    host.CopyPicture();
+}
+
+void Image7_Click(Form1& f, WindowHost& host) {
+    if (f.RunActive) {
+        PromptAnswer a = host.prompter().MessageBox("Are you sure you want to quit?", "Quit Game?",
+                                                    PromptButtons::YesNo, PromptIcon::Question);
+        if (a != PromptAnswer::Yes) {
+            return;
+        }
+        StopGame(f, host);
+        f.imgStart.enabled = true;
+        f.imgPlayMusic.enabled = true;
+        f.Image6.enabled = true;
+        f.Stopped = true;
+        f.RunActive = false;
+    }
+    f.ScoreShown = false;
+    host.ClearPicture(0x000000);
+    host.PaintTitle();
+}
+
+void lblQuit_Click(Form1& f, WindowHost& host) {
+    if (f.RunActive) {
+        host.CloseWindow();
+        return;
+    }
+    PromptAnswer a = host.prompter().MessageBox("Are you sure you want to quit?", "Quit Game?",
+                                                PromptButtons::YesNo, PromptIcon::Question);
+    if (a == PromptAnswer::Yes) {
+        host.CloseWindow();
+    }
+}
+
+} // namespace scorvia

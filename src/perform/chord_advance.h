@@ -1,0 +1,41 @@
+#pragma once
+
+#include "app/form1.h"
+#include "app/window_host.h"
+
+namespace scorvia {
+
+constexpr std::uint32_t kMagenta = 0xFF00FF;
+constexpr std::uint32_t kKeyWhiteHighlight = 0xFFFF80;
+constexpr std::uint32_t kKeyBlackHighlight = 0xFFFF00;
+constexpr std::uint32_t kCaptionBlue = 0xFF0000;
+constexpr std::uint32_t kWhite = 0xFFFFFF;
+
+/// Sets up the next chord of a run. In display mode (fLookAhead false) it fills `ExpectedNotes`,
+/// highlights keys, marks the notes and aims the view; in look-ahead mode it only fills `NextChord`.
+/// Returns true when a chord has been set up (or the run has passed the end of the range).
+bool AdvanceChord(Form1& f, WindowHost& host, bool fLookAhead);
+
+/// Calls `AdvanceChord` in display mode until it reports. Each call moves on by at least one
+/// position, so the bound grows with the score: a long passage for the other hand never stalls a run.
+void AdvanceUntilChord(Form1& f, WindowHost& host);
+
+/// Recounts the marks of both passes and shows the counters.
+void UpdateCounts(Form1& f);
+
+/// Shows the running score: `lblNotesDiff`, and `lblScore` (and `lblNotes` when alsoNotes) once
+/// something has been judged.
+void ShowRunningScore(Form1& f, bool alsoNotes);
+
+/// Counts of marks 1 and 2 over every note and both passes.
+struct MarkCounts {
+    std::int32_t correct = 0;
+    std::int32_t wrong = 0;
+};
+MarkCounts CountMarks(const Form1& f);
+
+/// Whether the note at a position can be expected with the run's hand choice and options
+/// (tie continuations, the other hand, ignored ornaments and inverted mordents are not).
+bool IsExpectable(const Form1& f, std::int32_t position);
+
+} // namespace scorvia

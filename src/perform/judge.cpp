@@ -1,0 +1,313 @@
+#include "perform/judge.h"
+
+#include "model/nearest.h"
+#include "perform/chord_advance.h"
+
+#include <algorithm>
+
+namespace scorvia {
+
+namespace {
+
+constexpr std::int32_t kLowestNote = 21;
+constexpr std::int32_t kHighestNote = 108;
+
+/// The mark of the pass being played.
+std::int16_t& PassMark(Form1& f, std::int32_t note) {
+    NoteRecord& r = f.score.Notes[note];
+    return f.SecondPass ? r.MarkPass2 : r.MarkPass1;
+}
+
+bool ValidNote(const Form1& f, std::int32_t note) {
+    return note >= 0 && note < static_cast<std::int32_t>(f.score.Notes.size());
+}
+
+/// The time of a matched note-on and the gap of its chord, for the timing samples.
+struct Match {
+    bool matched = false;
+    std::int32_t t = 0;
+    std::int32_t g = 0;
+};
+
+void RecordMatch(Form1& f, Match& m, std::int32_t k, std::int32_t note, std::int32_t nTime) {
+    f.run.KeyTimes[k][1] = nTime;
+    m.t = nTime;
+    m.g = f.run.KeyTimes[k][0];
+    f.run.KeyNote[k] = note;
+}
+
+/// Timing samples and the move to the next chord when a chord is complete.
+void CompleteChord(Form1& f, WindowHost& host, const Match& m) {
+    if (f.PrevChordGap != 0) {
+        const std::int32_t sample = floorInt(static_cast<double>(m.t - f.PrevChordTime) / f.PrevChordGap);
+        if (f.ChordsDone >= 0 && f.ChordsDone < static_cast<std::int32_t>(f.TimeIntervals.size())) {
+            f.TimeIntervals[f.ChordsDone] = sample;
+        }
+    }
+    f.PrevChordTime = m.t;
+    f.PrevChordGap = m.g;
+    if (f.run.CurrentPosition <= f.run.LastPosition && f.ChordsDone >= 0 &&
+        f.ChordsDone < static_cast<std::int32_t>(f.TimePositions.size())) {
+        f.TimePositions[f.ChordsDone] = f.run.CurrentPosition;
+    }
+    f.ChordsDone++;
+    f.ChordInError = false;
+    if (!f.EndReached) {
+        f.run.LastChordKeys = f.run.SavedKeys;
+        AdvanceUntilChord(f, host);
+    }
+}
+
+/// Held time over written duration of the released key's note.
+void StoreHeldRatio(Form1& f, std::int32_t k, std::int32_t nTime) {
+    auto& times = f.run.KeyTimes[k];
+    times[2] = nTime;
+    const std::int32_t note = f.run.KeyNote[k];
+    if (times[3] == 0 || !ValidNote(f, note)) {
+        return; // no written duration to compare with: the ratio stays as it is
+    }
+    f.HeldRatio = floorInt(static_cast<double>(times[2] - times[1]) / times[3]);
+    NoteRecord& r = f.score.Notes[note];
+    (f.SecondPass ? r.HeldRatioPass2 : r.HeldRatioPass1) = f.HeldRatio;
+}
+
+/// The release of the final chord: marks its keys and ends the run when no key is left.
+void ReleaseFinalChord(Form1& f, WindowHost& host, std::int32_t nNote, bool learnRule) {
+    const std::int32_t k = nNote - kLowestNote;
+    int counted = 0;
+    for (std::int32_t& slot : f.run.LastChordKeys) {
+        if (slot < 0) {
+            continue;
+        }
+        counted++;
+        if (slot + kLowestNote == nNote) {
+            const std::int32_t note = f.run.KeyNote[k];
+            if (ValidNote(f, note)) {
+                std::int16_t& mark = PassMark(f, note);
+                if (mark == 0 || (learnRule && mark == 3)) {
+                    mark = 1;
+                }
+            }
+            slot = -1;
+        }
+    }
+    if (counted == 1) {
+        f.LastChordReleased = true;
+        AdvanceUntilChord(f, host);
+    }
+}
+
+void CountNoteOn(Form1& f, bool alsoNotes) {
+    f.NotesPlayed++;
+    f.lblNotesPlayed.text = std::to_string(f.NotesPlayed);
+    ShowRunningScore(f, alsoNotes);
+}
+
+void LearnNoteOn(Form1& f, WindowHost& host, std::int32_t nNote, std::int32_t nTime) {
+    RunTables& run = f.run;
+    CountNoteOn(f, false);
+    Match m;
+    int i = 0;
+    for (auto& slot : run.ExpectedNotes) {
+        if (slot[0] < 0) {
+            continue;
+        }
+        i++;
+        if (slot[0] + kLowestNote == nNote && !m.matched && ValidNote(f, slot[1])) {
+            std::int16_t& mark = PassMark(f, slot[1]);
+            if (mark == 0 || mark == 3) {
+                mark = 1;
+            }
+            m.matched = true;
+            RecordMatch(f, m, nNote - kLowestNote, slot[1], nTime);
+            slot[0] = -1;
+        }
+    }
+    if (!m.matched) {
+        if (f.ChordClean && !f.ChordInError) {
+            if (f.BuzzArmed) {
+                f.BuzzTicks = 5;
+                f.BuzzArmed = false;
+            }
+            f.ChordClean = false;
+            f.ChordInError = true;
+        } else if (f.ChordClean) {
+            f.ChordClean = false;
+        }
+        if (f.ChordInError) {
+            for (auto& slot : run.ExpectedNotes) {
+                if (slot[0] >= 0 && ValidNote(f, slot[1])) {
+                    PassMark(f, slot[1]) = 3;
+                }
+            }
+            for (int v = 0; v < kChordSlots; ++v) {
+                run.ExpectedNotes[v][0] = run.SavedKeys[v];
+            }
+        }
+    }
+    if (m.matched && i == 1 && f.ChordClean) {
+        CompleteChord(f, host, m);
+        f.BuzzArmed = true;
+    }
+}
+
+void LearnRelease(Form1& f, WindowHost& host, std::int32_t nNote, std::int32_t nTime) {
+    RunTables& run = f.run;
+    const std::int32_t k = nNote - kLowestNote;
+    if (f.ChordClean) {
+        int i = 0;
+        for (const auto& slot : run.ExpectedNotes) {
+            i += slot[0] >= 0;
+        }
+        const bool anyHeld = std::any_of(run.KeyDown.begin(), run.KeyDown.end(), [](bool d) { return d; });
+        if (!anyHeld && i > 1) {
+            for (int v = 0; v < kChordSlots; ++v) {
+                run.ExpectedNotes[v][0] = run.SavedKeys[v];
+            }
+        }
+        StoreHeldRatio(f, k, nTime);
+        if (f.EndReached) {
+            ReleaseFinalChord(f, host, nNote, true);
+        }
+        return;
+    }
+    // A wrong note was played since the last release: what is still due is wrong, the chord due again.
+    f.ChordClean = true;
+    for (int v = 0; v < kChordSlots; ++v) {
+        auto& slot = run.ExpectedNotes[v];
+        const std::int32_t note = slot[1];
+        if (ValidNote(f, note)) {
+            NoteRecord& r = f.score.Notes[note];
+            if (slot[0] >= 0) {
+                if (f.SecondPass && (r.MarkPass2 == 0 || r.MarkPass2 == 3)) {
+                    r.MarkPass2 = 2;
+                } else if (r.MarkPass1 == 0 || r.MarkPass1 == 3) {
+                    r.MarkPass1 = 2;
+                }
+            }
+            if (r.MarkPass2 == 3) {
+                r.MarkPass2 = 2;
+            } else if (r.MarkPass1 == 3) {
+                r.MarkPass1 = 2;
+            }
+        }
+        slot[0] = run.SavedKeys[v];
+    }
+}
+
+void PlayNoteOn(Form1& f, WindowHost& host, std::int32_t nNote, std::int32_t nTime) {
+    RunTables& run = f.run;
+    const std::int32_t k = nNote - kLowestNote;
+    CountNoteOn(f, true);
+    Match m;
+    int i = 0;
+    for (auto& slot : run.ExpectedNotes) {
+        if (slot[0] < 0) {
+            continue;
+        }
+        i++;
+        if (slot[0] + kLowestNote == nNote && !m.matched && ValidNote(f, slot[1])) {
+            std::int16_t& mark = PassMark(f, slot[1]);
+            if (mark == 0) {
+                mark = 1;
+            }
+            m.matched = true;
+            RecordMatch(f, m, k, slot[1], nTime);
+            slot[0] = -1;
+        }
+    }
+    f.ChordInError = false;
+    int j = 0;
+    if (!m.matched && f.ChordClean) {
+        f.ChordClean = false;
+        f.ChordInError = true;
+        for (auto& slot : run.NextChord) {
+            if (slot[0] < 0) {
+                continue;
+            }
+            j++;
+            if (slot[0] + kLowestNote == nNote && !m.matched && ValidNote(f, slot[1])) {
+                std::int16_t& mark = PassMark(f, slot[1]);
+                if (mark == 0) {
+                    mark = 1;
+                }
+                m.matched = true;
+                RecordMatch(f, m, k, slot[1], nTime);
+                slot[0] = -1;
+                run.CurrentPosition = run.LookAheadPosition;
+            }
+        }
+    }
+    if (!f.ChordClean) {
+        // What is left of the current chord counts as missed; the slots stay expected.
+        f.ChordClean = true;
+        for (auto& slot : run.ExpectedNotes) {
+            if (slot[0] < 0 || !ValidNote(f, slot[1])) {
+                continue;
+            }
+            PassMark(f, slot[1]) = 2;
+            const std::int32_t kv = slot[0];
+            if (kv < kKeyRows) {
+                Match missed;
+                RecordMatch(f, missed, kv, slot[1], nTime);
+                m.t = missed.t;
+                m.g = missed.g;
+            }
+        }
+    }
+    if (m.matched && (i == 1 || j == 1)) {
+        CompleteChord(f, host, m);
+    }
+}
+
+void PlayRelease(Form1& f, WindowHost& host, std::int32_t nNote, std::int32_t nTime) {
+    StoreHeldRatio(f, nNote - kLowestNote, nTime);
+    if (f.EndReached) {
+        ReleaseFinalChord(f, host, nNote, false);
+    }
+}
+
+} // namespace
+
+void ProcessNotes(Form1& f, WindowHost& host, std::int32_t nNote, std::int32_t nOnOff, std::int32_t nTime) {
+    if (!f.RunActive) {
+        return;
+    }
+    // Notes outside the 88 keys have no key and can never be expected: a run ignores them.
+    if (nNote < kLowestNote || nNote > kHighestNote) {
+        return;
+    }
+    const std::int32_t k = nNote - kLowestNote;
+    PianoKeyState& key = f.pend.key[k];
+    key.foreColour = (nOnOff > 0 && f.ShowPlayed) ? kCaptionBlue : key.backColour;
+    f.run.KeyDown[k] = nOnOff > 0;
+    if (f.Mode == kModeLearn) {
+        ProcessLearn(f, host, nNote, nOnOff, nTime);
+    } else if (f.Mode == kModePlay || f.Mode == kModeGuide) {
+        ProcessPlay(f, host, nNote, nOnOff, nTime);
+    }
+}
+
+void ProcessLearn(Form1& f, WindowHost& host, std::int32_t nNote, std::int32_t nOnOff, std::int32_t nTime) {
+    if (!f.RunActive || nNote < kLowestNote || nNote > kHighestNote) {
+        return;
+    }
+    if (nOnOff > 0) {
+        LearnNoteOn(f, host, nNote, nTime);
+    } else {
+        LearnRelease(f, host, nNote, nTime);
+    }
+}
+
+void ProcessPlay(Form1& f, WindowHost& host, std::int32_t nNote, std::int32_t nOnOff, std::int32_t nTime) {
+    if (!f.RunActive || nNote < kLowestNote || nNote > kHighestNote) {
+        return;
+    }
+    if (nOnOff > 0) {
+        PlayNoteOn(f, host, nNote, nTime);
+    } else {
+        PlayRelease(f, host, nNote, nTime);
+    }
+}
+
+} // namespace scorvia

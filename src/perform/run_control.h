@@ -1,0 +1,26 @@
+#pragma once
+
+#include "app/form1.h"
+#include "app/window_host.h"
+
+namespace scorvia {
+
+/// `imgStart` Click: prepares and starts a practice run (or, in the guide mode, playback).
+void imgStart_Click(Form1& f, WindowHost& host);
+
+/// `Timer2` Timer: the run timer tick (buzzer, end of run, view glide, panel slides, replay).
+void Timer2_Timer(Form1& f, WindowHost& host);
+
+/// Ends a run and returns the window to its idle state.
+void StopGame(Form1& f, WindowHost& host);
+
+/// `imgStop` Click: the stop button.
+void imgStop_Click(Form1& f, WindowHost& host);
+
+/// True when the practice range holds at least one note the hand choice and options let through.
+bool RangeHasPlayableNote(const Form1& f);
+
+/// Restores every piano key's colour; captions of held keys stay visible when keepHeld is set.
+void RestoreKeyColours(Form1& f, bool keepHeld);
+
+} // namespace scorvia

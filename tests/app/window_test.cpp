@@ -1,0 +1,149 @@
+#include "app/form1_controls.h"
+#include "app/toolbar.h"
+#include "app/window_startup.h"
+#include "fake_host.h"
+
+#include <gtest/gtest.h>
+
+namespace scorvia::testing {
+namespace {
+
+struct Window {
+    Form1 f;
+    FakeHost host;
+    Window() { Form1_Load(f, host, 15.0); }
+};
+
+TEST(Startup, LoadGivesTheStartState) {
+    Window w;
+    EXPECT_EQ(w.f.Caption, "Scorvia 4.0");
+    EXPECT_EQ(w.f.Timer1.interval, 250);
+    EXPECT_EQ(w.f.Timer2.interval, 50);
+    EXPECT_EQ(w.f.Timer3.interval, 10);
+    EXPECT_FALSE(w.f.Timer3.enabled);
+    EXPECT_EQ(w.f.VSliderMargin, 30);
+    EXPECT_EQ(w.f.LoadWidth, 14865);
+    EXPECT_EQ(w.f.imgRepeat.tooltip, "Ignore Repeats");
+    EXPECT_EQ(w.f.imgRepeat.picture, 15);
+    EXPECT_EQ(w.f.imgHand.tooltip, "Hands Together");
+    EXPECT_EQ(w.f.fraTotals.height, 300);
+    EXPECT_FALSE(w.f.fraVSlide.visible);
+    for (const char* key : {"START", "PLAY", "PIANO", "STATS"}) {
+        const ToolbarButton* b = FindToolbarButton(w.f, key);
+        ASSERT_NE(b, nullptr);
+        EXPECT_FALSE(b->enabled) << key;
+        EXPECT_EQ(b->image, std::string(key) + "DIS");
+    }
+    EXPECT_EQ(w.host.calls, (std::vector<std::string>{"InputEvents(off)", "OpenDirectOutput",
+                                                      "SendBuzzerVoice", "PaintTitle"}));
+    int separators = 0;
+    for (const ToolbarButton& b : w.f.ToolbarMus) {
+        separators += b.separator;
+    }
+    EXPECT_EQ(separators, 5);
+}
+
+TEST(Startup, OnlyTheFirstActivationShowsSplashAndDevices) {
+    Window w;
+    Form1_Activate(w.f, w.host);
+    Form1_Activate(w.f, w.host);
+    EXPECT_EQ(w.host.Count("ShowSplash"), 1);
+    EXPECT_EQ(w.host.Count("ShowMidiDialog"), 1);
+    EXPECT_EQ(SplashVersionText(4, 0, 12), "version 4.0.12");
+}
+
+TEST(Closing, BusyWindowRefusesFourTimesThenCloses) {
+    Window w;
+    w.f.CanQuit = false;
+    std::vector<bool> closed;
+    for (int i = 0; i < 5; ++i) {
+        closed.push_back(Form1_Unload(w.f, w.host));
+    }
+    EXPECT_EQ(closed, (std::vector<bool>{false, false, false, false, true}));
+    EXPECT_EQ(w.host.messages.size(), 4u);
+    EXPECT_EQ(w.host.messages[0], "Unable to Quit Application at this Time");
+}
+
+TEST(Closing, AnsweringNoDuringARunKeepsTheRunAndItsDevices) {
+    Window w;
+    w.f.RunActive = true;
+    w.host.answers = {PromptAnswer::No};
+    EXPECT_FALSE(Form1_Unload(w.f, w.host));
+    EXPECT_TRUE(w.f.RunActive);
+    EXPECT_EQ(w.host.Count("CloseMidiIn"), 0);
+    EXPECT_EQ(w.host.messages.back(), "Are you sure you want to quit?");
+    w.host.answers = {PromptAnswer::Yes};
+    EXPECT_TRUE(Form1_Unload(w.f, w.host));
+    EXPECT_EQ(w.host.Count("CloseMidiIn"), 1);
+    EXPECT_EQ(w.host.Count("CloseDirectOutput"), 1);
+    EXPECT_EQ(w.f.Timer2.interval, 0);
+}
+
+TEST(Options, ModeCyclesAndGuideModeOnlyInTheThird) {
+    Window w;
+    std::vector<std::pair<std::int16_t, bool>> seen;
+    std::vector<std::string> tips;
+    for (int i = 0; i < 3; ++i) {
+        ToolbarMus_ButtonClick(w.f, w.host, "MODE");
+        seen.emplace_back(w.f.Mode, w.f.GuideMode);
+        tips.push_back(FindToolbarButton(w.f, "MODE")->tooltip);
+    }
+    EXPECT_EQ(seen, (std::vector<std::pair<std::int16_t, bool>>{{24, false}, {46, true}, {23, false}}));
+    EXPECT_EQ(tips, (std::vector<std::string>{"Play Mode", "Guide Mode", "Learn Mode"}));
+}
+
+TEST(Options, BuzzerVolumeSteps) {
+    Window w;
+    std::vector<int> velocities;
+    for (int i = 0; i < 6; ++i) {
+        ToolbarMus_ButtonClick(w.f, w.host, "VOLUME");
+        velocities.push_back(w.f.BuzzVelocity);
+    }
+    EXPECT_EQ(velocities, (std::vector<int>{0, 32, 64, 96, 0, 32}));
+}
+
+TEST(Options, TogglesKeepPictureAndTooltipInStep) {
+    Window w;
+    struct Case {
+        const char* key;
+        std::vector<std::string> tips;
+    } cases[] = {
+        {"HAND", {"Left Hand", "Right Hand", "Hands Together"}},
+        {"ORNAMENT", {"Play Ornaments", "Ignore Ornaments", "Play Ornaments"}},
+        {"REPEAT", {"Play Repeats", "Ignore Repeats", "Play Repeats"}},
+        {"KEYS", {"Show only keys", "Show only played notes", "Show neither keys nor played notes"}},
+    };
+    for (const auto& c : cases) {
+        for (const std::string& tip : c.tips) {
+            ToolbarMus_ButtonClick(w.f, w.host, c.key);
+            EXPECT_EQ(FindToolbarButton(w.f, c.key)->tooltip, tip) << c.key;
+        }
+    }
+    EXPECT_FALSE(w.f.ShowKeys);
+    EXPECT_FALSE(w.f.ShowPlayed);
+    ToolbarMus_ButtonClick(w.f, w.host, "KEYS");
+    EXPECT_EQ(w.f.KeysMode, kKeysAndPlayed);
+    EXPECT_TRUE(w.f.ShowKeys && w.f.ShowPlayed);
+}
+
+TEST(Options, HelpDuringARunAnsweredNoLeavesItGoing) {
+    Window w;
+    w.f.RunActive = true;
+    w.host.answers = {PromptAnswer::No};
+    Image7_Click(w.f, w.host);
+    EXPECT_TRUE(w.f.RunActive);
+    EXPECT_EQ(w.host.Count("PaintTitle"), 1); // only the one of Load
+}
+
+TEST(Options, TotalsBoxOpensAndCloses) {
+    Window w;
+    imgOpenTotals_Click(w.f);
+    EXPECT_EQ(w.f.fraTotals.height, 1000);
+    EXPECT_FALSE(w.f.imgOpenTotals.visible);
+    imgCloseTotals_Click(w.f);
+    EXPECT_EQ(w.f.fraTotals.height, 300);
+    EXPECT_TRUE(w.f.imgOpenTotals.visible);
+}
+
+} // namespace
+} // namespace scorvia::testing

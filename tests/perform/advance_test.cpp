@@ -1,0 +1,130 @@
+#include "perform/chord_advance.h"
+#include "run_helpers.h"
+
+namespace scorvia::testing {
+namespace {
+
+constexpr int C = 60, D = 62, E = 64, F = 65, G = 67, A = 69;
+
+// One note per measure, measures 1..6, right hand; a left-hand note under measure 3.
+std::vector<TestNote> SixMeasures() {
+    return {{0, C, 1}, {192, D, 2}, {384, E, 3}, {384, 48, 3, 2}, {576, F, 4}, {768, G, 5}, {960, A, 6}};
+}
+
+TEST(Advance, RangeStartIsReachedOnePositionPerCall) {
+    Form1 f;
+    FakeHost host;
+    LoadTestScore(f, SixMeasures());
+    f.range.RangeStartMeasure = 5;
+    f.HandMode = 20;
+    std::vector<bool> results;
+    for (int i = 0; i < 6; ++i) {
+        results.push_back(AdvanceChord(f, host, false));
+    }
+    EXPECT_EQ(results, (std::vector<bool>{false, false, false, false, false, true}));
+    EXPECT_EQ(f.run.ExpectedNotes[0][0] + 21, G);
+}
+
+TEST(Advance, HandChoiceLeavesOutTheOtherHand) {
+    struct Case {
+        std::int16_t hand;
+        std::vector<int> first;
+    } cases[] = {{20, {C}}, {21, {48}}, {22, {C}}};
+    for (const auto& c : cases) {
+        Form1 f;
+        FakeHost host;
+        LoadTestScore(f, SixMeasures());
+        f.HandMode = c.hand;
+        AdvanceUntilChord(f, host);
+        std::vector<int> got;
+        for (const auto& s : f.run.ExpectedNotes) {
+            if (s[0] >= 0) {
+                got.push_back(s[0] + 21);
+            }
+        }
+        EXPECT_EQ(got, c.first) << c.hand;
+    }
+}
+
+TEST(Advance, RightHandChordIsSkippedForTheLeftHand) {
+    Form1 f;
+    FakeHost host;
+    LoadTestScore(f, SixMeasures());
+    f.HandMode = 21;
+    EXPECT_FALSE(AdvanceChord(f, host, false));
+    EXPECT_EQ(f.run.CurrentPosition, 1);
+}
+
+TEST(Advance, RepeatsPlayedJumpBackAndMarkTheSecondPass) {
+    RunFixture r({{0, C, 1}, {192, D, 2}, {384, E, 3}});
+    r.f.pend.HasRepeatSigns = true;
+    r.f.pend.RepeatTable = {RepeatRecord{1, 2, 2, 3, 0, 0, 0}};
+    r.f.PlayRepeats = true;
+    StopGame(r.f, r.host);
+    imgStart_Click(r.f, r.host);
+    r.Tap(C);
+    r.Tap(D);
+    EXPECT_EQ(r.Expected(), (std::vector<int>{C})); // back to measure 1
+    EXPECT_TRUE(r.f.SecondPass);
+    r.Tap(C);
+    EXPECT_EQ(r.Marks(0), std::make_pair(1, 1));
+    r.Tap(D);
+    EXPECT_EQ(r.Expected(), (std::vector<int>{E}));
+    EXPECT_FALSE(r.f.SecondPass);
+}
+
+TEST(Advance, RepeatsIgnoredSkipTheFirstEnding) {
+    // Measures 1, 2 (first ending), 3 (second ending): skip from 1 to 3.
+    RunFixture r({{0, C, 1}, {192, D, 2}, {384, E, 3}});
+    r.f.pend.HasRepeatSigns = true;
+    r.f.pend.RepeatTable = {RepeatRecord{1, 2, 1, 3, 0, 0, 0}, RepeatRecord{3, 1, 0, 0, 0, 0, 0}};
+    StopGame(r.f, r.host);
+    imgStart_Click(r.f, r.host);
+    r.Tap(C);
+    EXPECT_EQ(r.Expected(), (std::vector<int>{E}));
+}
+
+TEST(Advance, KeysLightUpOnlyWhenShown) {
+    for (bool show : {true, false}) {
+        Form1 f;
+        FakeHost host;
+        LoadTestScore(f, {{0, C}, {0, 61}, {48, D}});
+        f.ShowKeys = show;
+        f.HandMode = 20;
+        AdvanceUntilChord(f, host);
+        EXPECT_EQ(f.pend.key[C - 21].backColour, show ? kKeyWhiteHighlight : kWhite);
+        EXPECT_EQ(f.pend.key[61 - 21].backColour, show ? kKeyBlackHighlight : 0u);
+        EXPECT_EQ(f.pend.MarkedNotes[0].note, 0);
+        EXPECT_EQ(f.pend.MarkedNotes[0].colour, kMagenta);
+    }
+}
+
+TEST(Advance, TieContinuationsAreShownButNotExpected) {
+    Form1 f;
+    FakeHost host;
+    LoadTestScore(f, {{0, C}, {48, C, 1, 1, 48, true}, {48, E}, {96, G}});
+    f.HandMode = 20;
+    AdvanceUntilChord(f, host);
+    AdvanceUntilChord(f, host);
+    EXPECT_EQ(f.run.ExpectedNotes[0][0], -1);
+    EXPECT_EQ(f.run.ExpectedNotes[1][0] + 21, E);
+}
+
+TEST(Advance, UpdateCountsCountsBothPasses) {
+    Form1 f;
+    LoadTestScore(f, {{0, C}, {48, D}, {96, E}});
+    f.score.Notes[0].MarkPass1 = 1;
+    f.score.Notes[0].MarkPass2 = 2;
+    f.score.Notes[1].MarkPass1 = 2;
+    f.score.Notes[2].MarkPass1 = 3;
+    f.NotesPlayed = 5;
+    UpdateCounts(f);
+    EXPECT_EQ(f.lblCorrect.text, "1");
+    EXPECT_EQ(f.lblWrong.text, "2");
+    EXPECT_EQ(f.lblNotesInMusic.text, "3");
+    EXPECT_EQ(f.lblNotesPlayed.text, "5");
+    EXPECT_EQ(f.lblNotesDiff.text, "2");
+}
+
+} // namespace
+} // namespace scorvia::testing
