@@ -70,6 +70,13 @@ void SetToolbarButton(Form1& f, const std::string& key, const std::string& image
     }
 }
 
+void SetToolbarImage(Form1& f, const std::string& key, const std::string& image, const std::string& tooltip) {
+    if (ToolbarButton* b = FindToolbarButton(f, key)) {
+        b->image = image;
+        b->tooltip = tooltip;
+    }
+}
+
 void UpdateRepeatButton(Form1& f) {
     if (!RangeIsWholeScore(f.range)) {
         f.PlayRepeats = false;

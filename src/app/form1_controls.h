@@ -19,6 +19,9 @@ ToolbarButton* FindToolbarButton(Form1& f, const std::string& key);
 void SetToolbarButton(Form1& f, const std::string& key, const std::string& image, const std::string& tooltip,
                       bool enabled);
 
+/// Sets a button's image and tooltip (no-op for an unknown key).
+void SetToolbarImage(Form1& f, const std::string& key, const std::string& image, const std::string& tooltip);
+
 /// Puts the repeat button in step with the practice range and `PlayRepeats` (start-up and run end).
 void UpdateRepeatButton(Form1& f);
 

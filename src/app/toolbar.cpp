@@ -7,13 +7,6 @@ namespace scorvia {
 
 namespace {
 
-void SetButtonImage(Form1& f, const std::string& key, const std::string& image, const std::string& tooltip) {
-    if (ToolbarButton* b = FindToolbarButton(f, key)) {
-        b->image = image;
-        b->tooltip = tooltip;
-    }
-}
-
 void SetButtonEnabled(Form1& f, const std::string& key, const std::string& image, bool enabled) {
     if (ToolbarButton* b = FindToolbarButton(f, key)) {
         b->image = image;
@@ -26,24 +19,24 @@ void SetButtonEnabled(Form1& f, const std::string& key, const std::string& image
 void ToolbarMus_ButtonClick(Form1& f, WindowHost& host, const std::string& key) {
     if (key == "START") {
         if (f.Stopped) {
-            SetButtonImage(f, "START", "STOP", "Stop");
+            SetToolbarImage(f, "START", "STOP", "Stop");
             imgStart_Click(f, host);
             SetButtonEnabled(f, "PLAY", "PLAYDIS", false);
             SetButtonEnabled(f, "DIRECTORY", "DIRECTORY", false);
         } else {
-            SetButtonImage(f, "START", "START", "Start");
+            SetToolbarImage(f, "START", "START", "Start");
             imgStop_Click(f, host);
             SetButtonEnabled(f, "PLAY", "PLAY", true);
             SetButtonEnabled(f, "DIRECTORY", "DIRECTORY", true);
         }
     } else if (key == "PLAY") {
         if (f.Stopped) {
-            SetButtonImage(f, "PLAY", "STOP", "Stop");
+            SetToolbarImage(f, "PLAY", "STOP", "Stop");
             host.StartPlayback();
             SetButtonEnabled(f, "START", "STARTDIS", false);
             SetButtonEnabled(f, "DIRECTORY", "DIRECTORY", false);
         } else {
-            SetButtonImage(f, "PLAY", "PLAY", "Play Music");
+            SetToolbarImage(f, "PLAY", "PLAY", "Play Music");
             imgStop_Click(f, host);
             SetButtonEnabled(f, "START", "START", true);
             SetButtonEnabled(f, "DIRECTORY", "DIRECTORY", true);
@@ -90,7 +83,7 @@ void imgSession_Click(Form1& f) {
     f.GuideMode = f.Mode == kModeGuide;
     f.imgSession.picture = f.Mode;
     f.imgSession.tooltip = tip;
-    SetButtonImage(f, "MODE", std::to_string(f.Mode), tip);
+    SetToolbarImage(f, "MODE", std::to_string(f.Mode), tip);
 }
 
 void imgHand_Click(Form1& f) {
@@ -100,21 +93,21 @@ void imgHand_Click(Form1& f) {
                                               : kHandsTogether;
     f.imgHand.picture = f.HandMode;
     f.imgHand.tooltip = kTips[f.HandMode - kHandsTogether];
-    SetButtonImage(f, "HAND", std::to_string(f.HandMode), f.imgHand.tooltip);
+    SetToolbarImage(f, "HAND", std::to_string(f.HandMode), f.imgHand.tooltip);
 }
 
 void imgOrnament_Click(Form1& f) {
     f.PlayOrnaments = !f.PlayOrnaments;
     f.imgOrnament.picture = f.PlayOrnaments ? 27 : 28;
     f.imgOrnament.tooltip = f.PlayOrnaments ? "Play Ornaments" : "Ignore Ornaments";
-    SetButtonImage(f, "ORNAMENT", std::to_string(f.imgOrnament.picture), f.imgOrnament.tooltip);
+    SetToolbarImage(f, "ORNAMENT", std::to_string(f.imgOrnament.picture), f.imgOrnament.tooltip);
 }
 
 void imgRepeat_Click(Form1& f) {
     f.PlayRepeats = !f.PlayRepeats;
     f.imgRepeat.picture = f.PlayRepeats ? 14 : 15;
     f.imgRepeat.tooltip = f.PlayRepeats ? "Play Repeats" : "Ignore Repeats";
-    SetButtonImage(f, "REPEAT", std::to_string(f.imgRepeat.picture), f.imgRepeat.tooltip);
+    SetToolbarImage(f, "REPEAT", std::to_string(f.imgRepeat.picture), f.imgRepeat.tooltip);
 }
 
 void imgBuzzVol_Click(Form1& f) {
@@ -126,7 +119,7 @@ void imgBuzzVol_Click(Form1& f) {
         f.BuzzVelocity = static_cast<std::int16_t>(std::min(127, f.BuzzVelocity + 32));
     }
     f.imgBuzzVol.picture = f.BuzzLevel;
-    SetButtonImage(f, "VOLUME", std::to_string(f.BuzzLevel), "Volume");
+    SetToolbarImage(f, "VOLUME", std::to_string(f.BuzzLevel), "Volume");
 }
 
 void imgPiano_Click(Form1& f) {
@@ -162,7 +155,7 @@ void KeysButton_Click(Form1& f) {
         f.ShowPlayed = true;
         break;
     }
-    SetButtonImage(f, "KEYS", std::to_string(f.KeysMode), tip);
+    SetToolbarImage(f, "KEYS", std::to_string(f.KeysMode), tip);
 }
 
 void imgMetronome_Click(Form1& f) {
@@ -199,7 +192,7 @@ void imgMeasReset_Click(Form1& f, WindowHost& host) {
         f.imgMeasReset.picture = 40;
         f.imgMeasReset.tooltip = "Clear Measure Range";
     }
-    SetButtonImage(f, "RESET", std::to_string(f.imgMeasReset.picture), f.imgMeasReset.tooltip);
+    SetToolbarImage(f, "RESET", std::to_string(f.imgMeasReset.picture), f.imgMeasReset.tooltip);
     f.lblMeasStart.text = std::to_string(r.RangeStartMeasure);
     f.lblMeasEnd.text = std::to_string(r.RangeEndMeasure);
     UpdateRepeatButton(f);

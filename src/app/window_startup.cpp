@@ -1,6 +1,7 @@
 #include "app/window_startup.h"
 
 #include "app/form1_controls.h"
+#include "app/layout.h"
 #include "model/nearest.h"
 
 namespace scorvia {
@@ -27,6 +28,7 @@ void Form1_Load(Form1& f, WindowHost& host, double twipsPerPixel) {
     f.Timer3 = {10, false};
     // 3. toolbar
     InitToolbar(f);
+    InitLayout(f);
     // 5. tables
     f.score = ScoreTables{};
     f.run = RunTables{};

@@ -1,4 +1,5 @@
 #include "app/form1_controls.h"
+#include "app/layout.h"
 #include "app/toolbar.h"
 #include "app/window_startup.h"
 #include "fake_host.h"
@@ -143,6 +144,50 @@ TEST(Options, TotalsBoxOpensAndCloses) {
     imgCloseTotals_Click(w.f);
     EXPECT_EQ(w.f.fraTotals.height, 300);
     EXPECT_TRUE(w.f.imgOpenTotals.visible);
+}
+
+} // namespace
+} // namespace scorvia::testing
+
+namespace scorvia::testing {
+namespace {
+
+TEST(Layout, ResizePlacesTheParts) {
+    struct Case {
+        std::int32_t w, h;
+        bool pianoCentred;
+        bool titleCentred;
+    } cases[] = {{20000, 9000, true, true}, {14865, 8040, false, true}, {9000, 6000, false, false}};
+    for (const auto& c : cases) {
+        Window w;
+        Form1_Resize(w.f, w.host, c.w, c.h);
+        EXPECT_EQ(w.f.Picture2.width, c.w - 140);
+        EXPECT_EQ(w.f.Picture1.height, c.h - 600);
+        EXPECT_EQ(w.f.fraPanel.top, c.h - 1700);
+        EXPECT_EQ(w.f.fraPianoBase.top, c.h + 100);
+        EXPECT_EQ(w.f.fraVSlide.height, c.h - 1700);
+        EXPECT_EQ(w.f.PictureSlide.height, c.h - 1800);
+        EXPECT_EQ(w.f.ProgressBar1.top, c.h - 1800);
+        EXPECT_EQ(w.f.fraPiano.left, c.pianoCentred ? (c.w - kPianoWidth) / 2 : 0) << c.w;
+        const std::int32_t centred = (c.w - w.f.fraTitle.width) / 2;
+        EXPECT_EQ(w.f.fraTitle.left, c.titleCentred ? centred : w.f.fraScores.left + w.f.fraScores.width)
+            << c.w;
+        EXPECT_GE(w.f.fraOptions.left, w.f.fraTitle.left + w.f.fraTitle.width) << c.w;
+    }
+}
+
+TEST(Layout, ResizeDuringARunPutsTheViewBackAtTheTop) {
+    Window w;
+    w.f.RunActive = true;
+    w.f.pend.FollowOffset = 300;
+    w.f.pend.ScrollOffset = 12.5f;
+    w.f.RangeSet = false;
+    Form1_Resize(w.f, w.host, 15000, 9000);
+    EXPECT_EQ(w.f.pend.FollowOffset, 0);
+    EXPECT_EQ(w.f.pend.ScrollOffset, 0.0f);
+    EXPECT_TRUE(w.f.RangeSet);
+    EXPECT_EQ(FindToolbarButton(w.f, "RESET")->tooltip, "Clear Measure Range");
+    EXPECT_EQ(w.host.calls.back(), "Replay");
 }
 
 } // namespace

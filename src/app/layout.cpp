@@ -1,0 +1,75 @@
+#include "app/layout.h"
+
+#include "app/form1_controls.h"
+
+#include <algorithm>
+
+namespace scorvia {
+
+void InitLayout(Form1& f) {
+    f.fraPanel.height = kPanelHeight;
+    f.fraPiano.width = kPianoWidth;
+    f.fraPiano.height = 1335;
+    f.fraPianoBase.height = kPianoBaseHeight;
+    f.fraVSlide.width = 400;
+    f.fraScores.left = 120;
+    f.fraScores.width = 4200;
+    f.fraScores.height = 1100;
+    f.fraTitle.width = 4800;
+    f.fraTitle.height = 1100;
+    f.fraOptions.width = 4200;
+    f.fraOptions.height = 1100;
+    f.ProgressBar1.height = 100;
+    f.imgVSlide.width = 300;
+    f.imgVSlide.height = 450;
+    f.PictureSlide.width = 400;
+}
+
+void Form1_Resize(Form1& f, WindowHost& host, std::int32_t width, std::int32_t height) {
+    f.Width = width;
+    f.Height = height;
+    const std::int32_t w = width;
+    const std::int32_t h = height;
+    // 1. the range switch shows its "clear" state
+    f.RangeSet = true;
+    f.imgMeasReset.picture = 40;
+    f.imgMeasReset.tooltip = "Clear Measure Range";
+    SetToolbarImage(f, "RESET", "40", "Clear Measure Range");
+    // 2-4. pictures, slider frame, panel; a minimised window gives no negative sizes
+    f.Picture2.width = f.Picture1.width = std::max(0, w - 140);
+    f.Picture2.height = f.Picture1.height = std::max(0, h - 600);
+    f.fraVSlide.left = w - 500;
+    f.fraPanel.width = w;
+    f.fraPanel.top = h - 1700;
+    // 5. the piano waits below the bottom edge, centred when the window is wider than it
+    f.fraPianoBase.top = h + 100;
+    f.fraPianoBase.width = w;
+    f.fraPiano.left =
+        f.fraPiano.width < f.fraPianoBase.width ? (f.fraPianoBase.width - f.fraPiano.width) / 2 : 0;
+    // 6-8. slider, progress bar, slider thumb
+    f.fraVSlide.height = std::max(0, f.fraPanel.top);
+    f.PictureSlide.height = std::max(0, f.fraVSlide.height - 100);
+    f.ProgressBar1.top = f.fraPanel.top - 100;
+    f.ProgressBar1.width = w;
+    f.imgVSlide.top = 0;
+    f.VSliderPos = 0;
+    // 9. title centred unless it would cover the scores; options right-aligned unless they would cover the
+    // title
+    const std::int32_t scoresRight = f.fraScores.left + f.fraScores.width;
+    f.fraTitle.left = (f.fraPanel.width - f.fraTitle.width) / 2;
+    if (f.fraTitle.left < scoresRight) {
+        f.fraTitle.left = scoresRight;
+    }
+    const std::int32_t titleRight = f.fraTitle.left + f.fraTitle.width;
+    f.fraOptions.left = f.fraPanel.width - f.fraOptions.width - 600;
+    if (f.fraOptions.left < titleRight) {
+        f.fraOptions.left = titleRight;
+    }
+    // 10, 11. slider track and the view back at the top
+    host.DrawSliderTrack();
+    f.pend.ScrollOffset = 0;
+    f.pend.FollowOffset = 0;
+    host.ReplayDisplayList(true, false);
+}
+
+} // namespace scorvia
