@@ -1,0 +1,375 @@
+#include "perform/judge_runner.h"
+
+#include "perform/chord_advance.h"
+#include "perform/judge.h"
+#include "perform/run_control.h"
+
+#include <algorithm>
+#include <charconv>
+#include <map>
+#include <sstream>
+
+namespace scorvia {
+
+namespace {
+
+constexpr std::int32_t kTailMs = 10000;
+
+bool ReadInt(std::string_view word, std::int32_t& value) {
+    auto [ptr, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
+    return ec == std::errc{} && ptr == word.data() + word.size();
+}
+
+std::vector<std::string_view> Words(std::string_view line) {
+    std::vector<std::string_view> words;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) {
+            ++i;
+        }
+        std::size_t j = i;
+        while (j < line.size() && line[j] != ' ' && line[j] != '\t' && line[j] != '\r') {
+            ++j;
+        }
+        if (j > i) {
+            words.push_back(line.substr(i, j - i));
+        }
+        i = j;
+    }
+    return words;
+}
+
+/// A bounded reader over the bytes of a MIDI file.
+class ByteReader {
+public:
+    ByteReader(const std::uint8_t* data, std::size_t size) : m_data(data), m_size(size) {}
+    bool Done() const { return m_pos >= m_size; }
+    bool Byte(std::uint8_t& b) {
+        if (m_pos >= m_size) {
+            return false;
+        }
+        b = m_data[m_pos++];
+        return true;
+    }
+    bool Peek(std::uint8_t& b) const {
+        if (m_pos >= m_size) {
+            return false;
+        }
+        b = m_data[m_pos];
+        return true;
+    }
+    bool Skip(std::uint32_t n) {
+        if (n > m_size - m_pos) {
+            return false;
+        }
+        m_pos += n;
+        return true;
+    }
+    bool U32(std::uint32_t& v) {
+        v = 0;
+        for (int i = 0; i < 4; ++i) {
+            std::uint8_t b;
+            if (!Byte(b)) {
+                return false;
+            }
+            v = (v << 8) | b;
+        }
+        return true;
+    }
+    bool U16(std::uint16_t& v) {
+        std::uint8_t a, b;
+        if (!Byte(a) || !Byte(b)) {
+            return false;
+        }
+        v = static_cast<std::uint16_t>((a << 8) | b);
+        return true;
+    }
+    bool VarLen(std::uint32_t& v) {
+        v = 0;
+        for (int i = 0; i < 4; ++i) {
+            std::uint8_t b;
+            if (!Byte(b)) {
+                return false;
+            }
+            v = (v << 7) | (b & 0x7F);
+            if (!(b & 0x80)) {
+                return true;
+            }
+        }
+        return false; // longer than the format allows
+    }
+    std::size_t Pos() const { return m_pos; }
+    const std::uint8_t* Data() const { return m_data; }
+
+private:
+    const std::uint8_t* m_data;
+    std::size_t m_size;
+    std::size_t m_pos = 0;
+};
+
+struct TickNote {
+    std::uint64_t tick;
+    std::int32_t note;
+    std::int32_t velocity;
+    std::size_t order;
+};
+
+bool ReadTrack(ByteReader& r, std::vector<TickNote>& notes, std::map<std::uint64_t, std::uint32_t>& tempos,
+               std::string& error) {
+    std::uint64_t tick = 0;
+    std::uint8_t running = 0;
+    while (!r.Done()) {
+        std::uint32_t delta;
+        if (!r.VarLen(delta)) {
+            error = "truncated event time";
+            return false;
+        }
+        tick += delta;
+        std::uint8_t status;
+        if (!r.Peek(status)) {
+            error = "truncated event";
+            return false;
+        }
+        if (status & 0x80) {
+            r.Byte(status);
+        } else if (running) {
+            status = running; // running status: the data byte stays to be read
+        } else {
+            error = "data byte without a status";
+            return false;
+        }
+        if (status == 0xFF) {
+            std::uint8_t type;
+            std::uint32_t len;
+            if (!r.Byte(type) || !r.VarLen(len)) {
+                error = "truncated meta event";
+                return false;
+            }
+            if (type == 0x51 && len == 3) {
+                std::uint8_t a, b, c;
+                r.Byte(a), r.Byte(b), r.Byte(c);
+                const std::uint32_t usPerQuarter = (a << 16) | (b << 8) | c;
+                if (usPerQuarter > 0) {
+                    tempos[tick] = usPerQuarter;
+                }
+                continue;
+            }
+            if (!r.Skip(len)) {
+                error = "truncated meta event";
+                return false;
+            }
+            if (type == 0x2F) {
+                return true;
+            }
+            continue;
+        }
+        if (status == 0xF0 || status == 0xF7) {
+            std::uint32_t len;
+            if (!r.VarLen(len) || !r.Skip(len)) {
+                error = "truncated system-exclusive event";
+                return false;
+            }
+            running = 0;
+            continue;
+        }
+        running = status;
+        const std::uint8_t kind = status & 0xF0;
+        const int dataBytes = (kind == 0xC0 || kind == 0xD0) ? 1 : 2;
+        std::uint8_t d1 = 0, d2 = 0;
+        if (!r.Byte(d1) || (dataBytes == 2 && !r.Byte(d2))) {
+            error = "truncated channel event";
+            return false;
+        }
+        if (kind == 0x90 || kind == 0x80) {
+            notes.push_back({tick, d1 & 0x7F, kind == 0x90 ? (d2 & 0x7F) : 0, notes.size()});
+        }
+    }
+    return true;
+}
+
+std::string Quote(const std::string& s) {
+    std::string q = "\"";
+    for (char c : s) {
+        if (c == '"' || c == '\\') {
+            q += '\\';
+        }
+        q += c;
+    }
+    return q + "\"";
+}
+
+template <typename T>
+void AppendArray(std::ostringstream& out, const std::vector<T>& values, std::size_t count) {
+    out << '[';
+    for (std::size_t i = 0; i < count && i < values.size(); ++i) {
+        out << (i ? "," : "") << values[i];
+    }
+    out << ']';
+}
+
+} // namespace
+
+bool ParseEventText(std::string_view text, std::vector<TimedNote>& out, std::string& error) {
+    std::size_t lineNo = 0;
+    while (!text.empty()) {
+        const std::size_t nl = text.find('\n');
+        std::string_view line = text.substr(0, nl);
+        text = nl == std::string_view::npos ? std::string_view{} : text.substr(nl + 1);
+        ++lineNo;
+        if (const std::size_t hash = line.find('#'); hash != std::string_view::npos) {
+            line = line.substr(0, hash);
+        }
+        const auto words = Words(line);
+        if (words.empty()) {
+            continue;
+        }
+        TimedNote e;
+        bool ok = words.size() >= 3 && ReadInt(words[0], e.timeMs) && ReadInt(words[2], e.note) &&
+                  e.timeMs >= 0 && e.note >= 0 && e.note <= 127;
+        if (ok && words[1] == "on" && words.size() == 4) {
+            ok = ReadInt(words[3], e.velocity) && e.velocity >= 0 && e.velocity <= 127;
+        } else if (ok && words[1] == "off" && words.size() == 3) {
+            e.velocity = 0;
+        } else {
+            ok = false;
+        }
+        if (!ok) {
+            error = "line " + std::to_string(lineNo) +
+                    ": expected '<ms> on <note> <velocity>' or '<ms> off <note>'";
+            return false;
+        }
+        out.push_back(e);
+    }
+    std::stable_sort(out.begin(), out.end(),
+                     [](const TimedNote& a, const TimedNote& b) { return a.timeMs < b.timeMs; });
+    return true;
+}
+
+bool ParseMidiFile(const std::vector<std::uint8_t>& bytes, std::vector<TimedNote>& out, std::string& error) {
+    ByteReader r(bytes.data(), bytes.size());
+    std::uint32_t magic, headerLen;
+    std::uint16_t format, trackCount, division;
+    if (!r.U32(magic) || magic != 0x4D546864 || !r.U32(headerLen) || headerLen < 6 || !r.U16(format) ||
+        !r.U16(trackCount) || !r.U16(division) || !r.Skip(headerLen - 6)) {
+        error = "not a standard MIDI file";
+        return false;
+    }
+    if (format > 1) {
+        error = "MIDI file format " + std::to_string(format) + " is not supported";
+        return false;
+    }
+    if (division == 0 || (division & 0x8000)) {
+        error = "MIDI files timed in SMPTE frames are not supported";
+        return false;
+    }
+    std::vector<TickNote> notes;
+    std::map<std::uint64_t, std::uint32_t> tempos{{0, 500000}};
+    for (std::uint16_t t = 0; t < trackCount && !r.Done(); ++t) {
+        std::uint32_t chunk, len;
+        if (!r.U32(chunk) || !r.U32(len) || len > bytes.size() - r.Pos()) {
+            error = "truncated track " + std::to_string(t + 1);
+            return false;
+        }
+        if (chunk != 0x4D54726B) { // an unknown chunk is skipped
+            r.Skip(len);
+            continue;
+        }
+        ByteReader track(r.Data() + r.Pos(), len);
+        if (!ReadTrack(track, notes, tempos, error)) {
+            error = "track " + std::to_string(t + 1) + ": " + error;
+            return false;
+        }
+        r.Skip(len);
+    }
+    std::stable_sort(notes.begin(), notes.end(), [](const TickNote& a, const TickNote& b) {
+        return a.tick != b.tick ? a.tick < b.tick : a.order < b.order;
+    });
+    // Ticks to milliseconds through the tempo map: the time at each tempo change, then a search.
+    struct TempoPoint {
+        std::uint64_t tick;
+        double us;
+        std::uint32_t usPerQuarter;
+    };
+    std::vector<TempoPoint> points;
+    for (const auto& [tick, usPerQuarter] : tempos) {
+        double us = 0;
+        if (!points.empty()) {
+            const TempoPoint& p = points.back();
+            us = p.us + static_cast<double>(tick - p.tick) * p.usPerQuarter / division;
+        }
+        points.push_back({tick, us, usPerQuarter});
+    }
+    for (const TickNote& n : notes) {
+        auto it = std::upper_bound(points.begin(), points.end(), n.tick,
+                                   [](std::uint64_t t, const TempoPoint& p) { return t < p.tick; });
+        const TempoPoint& p = *std::prev(it);
+        const double ms = (p.us + static_cast<double>(n.tick - p.tick) * p.usPerQuarter / division) / 1000.0;
+        if (ms > 2147483647.0) {
+            error = "MIDI file longer than the program can time";
+            return false;
+        }
+        out.push_back({static_cast<std::int32_t>(ms + 0.5), n.note, n.velocity});
+    }
+    return true;
+}
+
+JudgeOutcome RunJudge(Form1& f, WindowHost& host, std::vector<TimedNote> events) {
+    std::stable_sort(events.begin(), events.end(),
+                     [](const TimedNote& a, const TimedNote& b) { return a.timeMs < b.timeMs; });
+    JudgeOutcome outcome;
+    imgStart_Click(f, host);
+    if (!f.RunActive) {
+        return outcome;
+    }
+    std::int64_t now = 0;
+    std::int64_t nextTick = std::max(1, f.Timer2.interval);
+    auto tickUntil = [&](std::int64_t until) {
+        while (nextTick <= until && !f.Stopped) {
+            now = nextTick;
+            Timer2_Timer(f, host);
+            nextTick = now + std::max(1, f.Timer2.interval);
+        }
+    };
+    for (const TimedNote& e : events) {
+        tickUntil(e.timeMs);
+        if (f.Stopped) {
+            break;
+        }
+        now = e.timeMs;
+        ProcessNotes(f, host, e.note, e.velocity, e.timeMs);
+    }
+    const std::int64_t lastEvent = events.empty() ? 0 : events.back().timeMs;
+    tickUntil(std::max(now, lastEvent) + kTailMs);
+    outcome.runFinished = f.Stopped && !f.RunActive;
+    outcome.endMs = static_cast<std::int32_t>(std::min<std::int64_t>(now, INT32_MAX));
+    if (f.RunActive) {
+        imgStop_Click(f, host); // the player walked away: the run is stopped as the stop button would
+    }
+    return outcome;
+}
+
+std::string JudgeJson(const Form1& f, const JudgeOutcome& outcome) {
+    const MarkCounts c = CountMarks(f);
+    std::ostringstream out;
+    out << "{\"correct\":" << c.correct << ",\"wrong\":" << c.wrong << ",\"played\":" << f.NotesPlayed
+        << ",\"difference\":" << f.NotesPlayed - (c.correct + c.wrong)
+        << ",\"score\":" << Quote(f.lblScore.text) << ",\"notes\":" << Quote(f.lblNotes.text)
+        << ",\"runFinished\":" << (outcome.runFinished ? "true" : "false") << ",\"marks\":[";
+    for (std::int32_t i = 0; i < f.score.NoteCount; ++i) {
+        const NoteRecord& r = f.score.Notes[i];
+        out << (i ? "," : "") << '[' << r.MarkPass1 << ',' << r.MarkPass2 << ']';
+    }
+    out << "],\"HeldRatioPass1\":[";
+    for (std::int32_t i = 0; i < f.score.NoteCount; ++i) {
+        out << (i ? "," : "") << f.score.Notes[i].HeldRatioPass1;
+    }
+    out << "],\"TimeIntervals\":";
+    const auto done = static_cast<std::size_t>(std::max(0, f.ChordsDone));
+    AppendArray(out, f.TimeIntervals, done);
+    out << ",\"TimePositions\":";
+    AppendArray(out, f.TimePositions, done);
+    out << '}';
+    return out.str();
+}
+
+} // namespace scorvia
