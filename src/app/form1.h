@@ -2,6 +2,8 @@
 
 #include "app/control.h"
 #include "app/pending_state.h"
+#include "engrave/engraving.h"
+#include "engrave/score_view.h"
 #include "model/practice_range.h"
 #include "model/run_tables.h"
 #include "model/score_tables.h"
@@ -46,6 +48,10 @@ struct Form1 {
     PracticeRange range;
     RunTables run;
     PendingState pend;
+
+    // --- score view and engraving results -------------------------------------------------
+    ScoreView view;
+    Engraving engraving;
 
     // --- window variables ----------------------------------------------------------------
     bool Activated = false;

@@ -1,0 +1,45 @@
+#include "engrave/device_mapping.h"
+
+#include "model/nearest.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace scorvia {
+
+double DeviceMapping::Scale() const {
+    if (mode == Mode::Pixels || windowExtX == 0 || windowExtY == 0) {
+        return 1.0;
+    }
+    double sx = std::fabs(static_cast<double>(viewportExtX) / windowExtX);
+    double sy = std::fabs(static_cast<double>(viewportExtY) / windowExtY);
+    double s = std::min(sx, sy);
+    // A zero-sized viewport (a minimised window) would make every later division fail; keep a
+    // tiny positive scale instead.
+    return s > 0 ? s : 1e-6;
+}
+
+std::int32_t DeviceMapping::LogicalToDeviceX(double x) const {
+    return nearest(x * Scale());
+}
+std::int32_t DeviceMapping::LogicalToDeviceY(double y) const {
+    return nearest(y * Scale());
+}
+std::int32_t DeviceMapping::DeviceToLogicalX(double x) const {
+    return nearest(x / Scale());
+}
+std::int32_t DeviceMapping::DeviceToLogicalY(double y) const {
+    return nearest(y / Scale());
+}
+
+DeviceMapping ScoreMappingFor(std::int32_t clientWidthPx, std::int32_t clientHeightPx) {
+    DeviceMapping m;
+    m.mode = DeviceMapping::Mode::Isotropic;
+    m.windowExtX = 14000;
+    m.windowExtY = 5000;
+    m.viewportExtX = clientWidthPx * 12;
+    m.viewportExtY = clientHeightPx * 12;
+    return m;
+}
+
+} // namespace scorvia

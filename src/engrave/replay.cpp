@@ -1,0 +1,271 @@
+#include "engrave/replay.h"
+
+#include "app/form1.h"
+#include "engrave/canvas.h"
+#include "model/nearest.h"
+
+namespace scorvia {
+
+namespace {
+
+constexpr double kTwips = 15.0;
+
+const NoteRecord* NoteAt(const Form1& form, std::int32_t note) {
+    if (note < 0 || static_cast<std::size_t>(note) >= form.score.Notes.size()) {
+        return nullptr;
+    }
+    return &form.score.Notes[static_cast<std::size_t>(note)];
+}
+
+std::array<double, 8> PointsAt(const DrawCommand& c, std::int32_t off) {
+    std::array<double, 8> p{};
+    for (std::size_t i = 0; i < 8; ++i) {
+        p[i] = c.points[i] - ((i % 2) ? off : 0);
+    }
+    return p;
+}
+
+PictureId PictureOf(std::int16_t kind) {
+    if (kind == kCmdTieDown) {
+        return PictureId::TieDown;
+    }
+    return kind == kCmdTieUp ? PictureId::TieUp : PictureId::Brace;
+}
+
+void ReplayCommand(Form1& form, Canvas& canvas, const DrawCommand& c, std::int32_t twOff, std::int32_t off) {
+    switch (c.kind) {
+    case kCmdLine: {
+        std::int32_t colour = c.colour;
+        if (c.note >= 0) {
+            colour = NoteStateColour(form, c.note);
+        }
+        canvas.Line(c.x1 / kTwips, (c.y1 - twOff) / kTwips, c.x2 / kTwips, (c.y2 - twOff) / kTwips, colour,
+                    c.mode);
+        break;
+    }
+    case kCmdBezier:
+        canvas.Bezier(PointsAt(c, off));
+        break;
+    case kCmdForeColour:
+        canvas.SetForeColour(c.colour);
+        break;
+    case kCmdBackColour:
+        canvas.SetBackColour(c.colour);
+        break;
+    case kCmdFontName:
+        canvas.SetFontName(c.text);
+        break;
+    case kCmdFontSize:
+        canvas.SetFontSize(c.fontSize);
+        break;
+    case kCmdText:
+        if (c.note >= 0) {
+            NoteStateColour(form, c.note);
+        }
+        canvas.Print(c.text, c.x1 / kTwips, (c.y1 - twOff) / kTwips);
+        break;
+    case kCmdBrace:
+    case kCmdTieDown:
+    case kCmdTieUp:
+        canvas.PaintPicture(PictureOf(c.kind), c.x1 / kTwips, (c.y1 - twOff) / kTwips, c.x2 / kTwips,
+                            c.y2 / kTwips);
+        break;
+    case kCmdBold:
+        canvas.SetBold(c.flag);
+        break;
+    case kCmdItalic:
+        canvas.SetItalic(c.flag);
+        break;
+    case kCmdFillStyle:
+        canvas.SetFillStyle(c.mode);
+        break;
+    case kCmdFillColour:
+        canvas.SetFillColour(c.mode);
+        break;
+    case kCmdPolygon:
+        canvas.Polygon(PointsAt(c, off));
+        break;
+    default:
+        break; // unknown kinds are recorded and skipped
+    }
+}
+
+} // namespace
+
+void SaveDefaultMapping(Form1& form) {
+    // The window's own context is never changed, so its mapping is the plain pixel one.
+    form.view.SavedDefaultMapping = DeviceMapping{};
+    form.view.DefaultMappingSaved = true;
+}
+
+void SetScoreMapping(Form1& form) {
+    SaveDefaultMapping(form);
+    form.view.Mapping = ScoreMappingFor(form.view.PictureWidth, form.view.PictureHeight);
+    if (form.view.Picture1 != nullptr) {
+        form.view.Picture1->SetMapping(form.view.Mapping);
+    }
+}
+
+void RestoreDefaultMapping(Form1& form) {
+    if (!form.view.DefaultMappingSaved) {
+        return;
+    }
+    form.view.Mapping = form.view.SavedDefaultMapping;
+    if (form.view.Picture1 != nullptr) {
+        form.view.Picture1->SetMapping(form.view.Mapping);
+    }
+}
+
+std::int32_t NoteStateColour(Form1& form, std::int32_t note) {
+    Canvas* canvas = form.view.Picture1;
+    std::int32_t fore = canvas != nullptr ? canvas->ForeColour() : kBlack;
+    const NoteRecord* n = NoteAt(form, note);
+    if (n == nullptr) {
+        return fore;
+    }
+    const int m1 = n->MarkPass1;
+    const int m2 = n->MarkPass2;
+    // The pairs are distinct, so at most one rule matches; a provisional mark (3) matches none.
+    if ((m1 == 2 && m2 == 0) || (m1 == 0 && m2 == 2) || (m1 == 2 && m2 == 2)) {
+        fore = kRed;
+    } else if ((m1 == 2 && m2 == 1) || (m1 == 1 && m2 == 2)) {
+        fore = kGreen;
+    } else {
+        return fore;
+    }
+    if (canvas != nullptr) {
+        canvas->SetForeColour(fore);
+    }
+    return fore;
+}
+
+void RedrawMarkedNote(Form1& form, std::int32_t note, std::int32_t colour) {
+    Canvas* canvas = form.view.Picture1;
+    const NoteRecord* n = NoteAt(form, note);
+    if (canvas == nullptr || n == nullptr) {
+        return;
+    }
+    const double off =
+        nearest((form.view.FollowOffset + static_cast<double>(form.view.ScrollOffset)) * kTwips);
+    auto y = [off](std::int32_t twips) { return (twips - off) / kTwips; };
+    canvas->SetForeColour(colour);
+    // The list leaves the music font in force; set it anyway so a note never prints in a text font.
+    canvas->SetFontName(kMusicFont);
+    canvas->SetFontSize(n->IsGrace ? 24 : 30);
+    canvas->Print(n->HeadGlyph, n->HeadX / kTwips, y(n->HeadY));
+    if (n->StemX > 0) {
+        canvas->Line(n->StemX / kTwips, y(n->StemY1), n->StemX / kTwips, y(n->StemY2), colour, kLinePlain);
+    }
+    if (n->FlagX > 0) {
+        canvas->Print(n->FlagGlyph, n->FlagX / kTwips, y(n->FlagY));
+    }
+    if (n->ExtraX1 > 0) {
+        canvas->Print(n->ExtraGlyph1, n->ExtraX1 / kTwips, y(n->ExtraY1));
+    }
+    if (n->ExtraX2 > 0) {
+        canvas->Print(n->ExtraGlyph2, n->ExtraX2 / kTwips, y(n->ExtraY2));
+    }
+    if (n->ExtraX3 > 0) {
+        canvas->Print(n->ExtraGlyph3, n->ExtraX3 / kTwips, y(n->ExtraY3));
+    }
+    if (n->DotX > 0) {
+        canvas->Print(".", n->DotX / kTwips, y(n->DotY));
+    }
+
+    // The ornament sign of the score note this note realises (0 for a plain note).
+    const std::int32_t owner = n->OrnamentOwner;
+    const NoteRecord* o = NoteAt(form, owner);
+    if (o == nullptr) {
+        return;
+    }
+    if (n->IsInserted) {
+        const RunTables& run = form.run;
+        const std::int32_t pos = run.CurrentPosition;
+        if (pos >= 0 && static_cast<std::size_t>(pos) < form.score.PositionNote.size()) {
+            const std::int32_t current = form.score.PositionNote[static_cast<std::size_t>(pos)];
+            const NoteRecord* c = NoteAt(form, current);
+            if (owner == current || (c != nullptr && c->OrnamentOwner == owner)) {
+                canvas->SetForeColour(kMagenta);
+            }
+        }
+    }
+    const char* glyph = nullptr;
+    switch (o->OrnamentKind) {
+    case 5:
+        glyph = "\u00D9"; // trill
+        break;
+    case 6:
+        glyph = "M"; // mordent
+        break;
+    case 10:
+        glyph = "m"; // inverted mordent
+        break;
+    case 11:
+        glyph = "T"; // turn
+        break;
+    default:
+        return;
+    }
+    canvas->Print(glyph, o->OrnamentX / kTwips, y(o->OrnamentY));
+}
+
+void ReplayDisplayList(Form1& form, bool skipMarked, bool force) {
+    ScoreView& view = form.view;
+    // Nothing recorded yet (no engraving has run): there is nothing to show. A score of a single
+    // system keeps everything in band 0 and is painted.
+    if (view.CurrentBand == 0 && view.Bands.front().count == 0) {
+        return;
+    }
+    const double viewOffset = view.FollowOffset + static_cast<double>(view.ScrollOffset);
+    if (!force && viewOffset == view.LastDrawnOffset && view.LastDrawnOffset > 0) {
+        return;
+    }
+    const std::int32_t twOff = nearest(viewOffset * kTwips);
+    const std::int32_t off = nearest(viewOffset);
+    view.LastDrawnOffset = off;
+
+    Canvas* canvas = view.Picture1;
+    if (canvas == nullptr) {
+        return;
+    }
+    canvas->Resize(view.PictureWidth, view.PictureHeight);
+    canvas->SetBackColour(view.PictureBackColour);
+    canvas->Clear();
+    SetScoreMapping(form);
+    // The picture's height plus 600 pixels of margin, in score units.
+    const std::int32_t visible = view.Mapping.DeviceToLogicalY(nearest(view.PictureHeight + 600.0));
+
+    const std::int32_t last =
+        std::min<std::int32_t>(view.CurrentBand, static_cast<std::int32_t>(view.Bands.size()) - 1);
+    for (std::int32_t b = 0; b <= last; ++b) {
+        const SystemBand& band = view.Bands[static_cast<std::size_t>(b)];
+        if (!(off - 100 < band.y && band.y < off + visible)) {
+            continue;
+        }
+        const std::size_t count =
+            std::min<std::size_t>(static_cast<std::size_t>(std::max(band.count, 0)), band.commands.size());
+        for (std::size_t i = 0; i < count; ++i) {
+            ReplayCommand(form, *canvas, band.commands[i], twOff, off);
+        }
+    }
+
+    if (!skipMarked) {
+        for (const MarkedNote& m : view.MarkedNotes) {
+            if (m.note >= 0) {
+                RedrawMarkedNote(form, m.note, m.colour);
+            }
+        }
+    }
+    RestoreDefaultMapping(form);
+    canvas->CopyToPicture2();
+}
+
+SliderTrack DrawSliderTrack(std::int32_t w, std::int32_t h) {
+    SliderTrack t;
+    t.outlines[0] = {w / 2 - 5, 0, w / 2 - 5, h - 10};
+    t.outlines[1] = {5, 0, w - 5, 0};
+    t.outlines[2] = {5, h - 10, w - 5, h - 10};
+    return t;
+}
+
+} // namespace scorvia

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "engrave/device_mapping.h"
+#include "engrave/draw_command.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace scorvia {
+
+class Canvas;
+
+/// A note the progress display has repainted in a highlight colour.
+struct MarkedNote {
+    std::int32_t note = -1; ///< note index, -1 = empty
+    std::int32_t colour = 0;
+};
+
+constexpr int kMarkedNoteSlots = 11;
+
+/// The score view of the main window: the display list the engraving records, the two view
+/// offsets, the notes painted over the list, and the picture the list is replayed onto.
+/// Data only; the procedures are in display_list.h and replay.h.
+struct ScoreView {
+    // --- display list ---------------------------------------------------------------------
+    std::vector<SystemBand> Bands = std::vector<SystemBand>(1);
+    std::int32_t CurrentBand = 0;      ///< band being recorded
+    std::int32_t BandCommandCount = 0; ///< index of the next command in the current band
+    std::int32_t LastDrawnOffset = 0;  ///< whole-unit view offset of the last replay
+
+    // --- view offsets (score units) -------------------------------------------------------
+    std::int16_t FollowOffset = 0; ///< moved by the progress display and the run timer
+    float ScrollOffset = 0;        ///< moved by the slider and by dragging
+
+    std::array<MarkedNote, kMarkedNoteSlots> MarkedNotes{};
+
+    // --- mappings of Picture1 -------------------------------------------------------------
+    bool DefaultMappingSaved = false;
+    DeviceMapping SavedDefaultMapping; ///< the main window's own (pixel) mapping
+    DeviceMapping Mapping;             ///< the mapping now in force on Picture1
+
+    // --- the pictures ---------------------------------------------------------------------
+    /// Picture1's client size in pixels (the window layout sets it; twips / TwipsPerPixel).
+    std::int32_t PictureWidth = 981;
+    std::int32_t PictureHeight = 496;
+    std::int32_t PictureBackColour = kWhite;
+    /// The surface Picture1 paints on; not owned. Null without a window: engraving still records
+    /// and replays then only update the offsets.
+    Canvas* Picture1 = nullptr;
+};
+
+} // namespace scorvia
