@@ -34,14 +34,6 @@ enum LineMode : std::int32_t { kLinePlain = 0, kLineBox = 1, kLineFilledBox = 2 
 /// erases what lies under it.
 constexpr std::int32_t kSrcAnd = 0x8800C6;
 
-/// Colours are Windows RGB values, 0x00BBGGRR.
-constexpr std::int32_t kBlack = 0x000000;
-constexpr std::int32_t kWhite = 0xFFFFFF;
-constexpr std::int32_t kRed = 0x0000FF;
-constexpr std::int32_t kGreen = 0x00FF00;
-constexpr std::int32_t kMagenta = 0xFF00FF;
-constexpr std::int32_t kLightRed = 0xC0C0FF;
-
 /// The music font's name in the display list.
 inline constexpr const char* kMusicFont = "Brevant";
 inline constexpr const char* kTextFont = "Times New Roman";

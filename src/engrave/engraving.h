@@ -14,8 +14,8 @@ struct RepeatRecord {
     std::int16_t SkipFrom = 0;     ///< the second pass leaves the music after this measure...
     std::int16_t SkipTo = 0;       ///< ...and goes on at this one
     std::int16_t Unused = 0;
-    std::int16_t LastDuration = 0; ///< ticks of the note drawn last before the repeat sign
-    std::int16_t VoiceTime = 0;    ///< elapsed ticks of that note's voice
+    std::int32_t Duration = 0; ///< ticks of the note drawn last before the repeat sign
+    std::int32_t Elapsed = 0;  ///< elapsed ticks of that note's voice
 };
 
 /// A measure's box in device pixels of Picture1, in point-in-box order.
@@ -32,7 +32,7 @@ struct Engraving {
     bool HasRepeatSigns = false;
     /// By measure number 0 .. RangeEndMeasure (at most 1000); filled by an engraving of the whole score.
     std::vector<MeasureBox> MeasureBoxes;
-    std::int16_t ViewTop = 0;         ///< score units; the callers keep it 0
+    std::int32_t ViewTop = 0;         ///< score units; the callers keep it 0
     std::int16_t ViewTopPosition = 0; ///< play position at the first view-top shift
     std::string TimeBeats;            ///< time signature in force: beats text
     std::string TimeBeatType;         ///< and beat-type text

@@ -1,10 +1,13 @@
 #include "engrave/replay.h"
+#include "engrave/colours.h"
 
 #include "app/form1.h"
 #include "engrave/canvas.h"
 #include "model/nearest.h"
 
 namespace scorvia {
+
+using namespace colours;
 
 namespace {
 

@@ -30,8 +30,9 @@ struct ScoreView {
     std::int32_t LastDrawnOffset = 0;  ///< whole-unit view offset of the last replay
 
     // --- view offsets (score units) -------------------------------------------------------
-    std::int16_t FollowOffset = 0; ///< moved by the progress display and the run timer
-    float ScrollOffset = 0;        ///< moved by the slider and by dragging
+    /// Moved by the progress display and the run timer. 32-bit: long scores run past 32767 units.
+    std::int32_t FollowOffset = 0;
+    float ScrollOffset = 0; ///< moved by the slider and by dragging
 
     std::array<MarkedNote, kMarkedNoteSlots> MarkedNotes{};
 
@@ -44,7 +45,7 @@ struct ScoreView {
     /// Picture1's client size in pixels (the window layout sets it; twips / TwipsPerPixel).
     std::int32_t PictureWidth = 981;
     std::int32_t PictureHeight = 496;
-    std::int32_t PictureBackColour = kWhite;
+    std::int32_t PictureBackColour = 0xFFFFFF;
     /// The surface Picture1 paints on; not owned. Null without a window: engraving still records
     /// and replays then only update the offsets.
     Canvas* Picture1 = nullptr;

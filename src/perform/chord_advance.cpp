@@ -58,9 +58,9 @@ enum class RepeatStep { None, Jumped };
 
 /// Follows or skips repeats for the note about to be examined. Returns Jumped when the run moved.
 RepeatStep FollowRepeats(Form1& f, const NoteRecord& n, bool lookAhead) {
-    auto& table = f.pend.RepeatTable;
+    auto& table = f.engraving.RepeatTable;
     bool within = f.RepeatIndex >= 0 && f.RepeatIndex < static_cast<std::int32_t>(table.size());
-    if (f.PlayRepeats && f.pend.HasRepeatSigns) {
+    if (f.PlayRepeats && f.engraving.HasRepeatSigns) {
         if (within && n.MeasureNumber > table[f.RepeatIndex].LastMeasure) {
             const RepeatRecord& e = table[f.RepeatIndex];
             std::int32_t p = FirstPositionInMeasure(f, e.FirstMeasure);
@@ -81,7 +81,7 @@ RepeatStep FollowRepeats(Form1& f, const NoteRecord& n, bool lookAhead) {
             f.RepeatIndex++;
             if (const NoteRecord* r = NoteAt(f, p)) {
                 f.FollowTarget = r->SystemTop;
-                f.pend.FollowOffset = f.FollowTarget - 60;
+                f.view.FollowOffset = f.FollowTarget - 60;
             }
             return RepeatStep::Jumped;
         }
@@ -169,7 +169,7 @@ bool AdvanceChord(Form1& f, WindowHost& host, bool fLookAhead) {
     run.SlotCount = 0;
     run.LastPosition = f.score.NoteCount - 1;
     if (display) {
-        for (MarkedNote& m : f.pend.MarkedNotes) {
+        for (MarkedNote& m : f.view.MarkedNotes) {
             if (m.note >= 0) {
                 host.RedrawMarkedNote(m.note, 0);
                 m = MarkedNote{};
@@ -242,7 +242,7 @@ bool AdvanceChord(Form1& f, WindowHost& host, bool fLookAhead) {
             if (display) {
                 host.RedrawMarkedNote(n, 0);
                 if (slot < kChordSlots) {
-                    f.pend.MarkedNotes[slot].colour = 0;
+                    f.view.MarkedNotes[slot].colour = 0;
                 }
             }
         } else {
@@ -294,7 +294,7 @@ bool AdvanceChord(Form1& f, WindowHost& host, bool fLookAhead) {
             }
             if (display && slot < kChordSlots) {
                 host.RedrawMarkedNote(n, kMagenta);
-                f.pend.MarkedNotes[slot] = {n, kMagenta};
+                f.view.MarkedNotes[slot] = {n, kMagenta};
             }
             anyExpected = true;
         }

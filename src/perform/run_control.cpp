@@ -148,16 +148,16 @@ void imgStart_Click(Form1& f, WindowHost& host) {
     f.RunActive = false;
     f.run.CurrentPosition = 0;
     f.ChordsDone = 0;
-    f.pend.ViewTop = 0;
+    f.engraving.ViewTop = 0;
     f.ChordTimeIndex = 1;
     f.lblCorrect.text = "0";
     f.lblScore.text = "0";
-    f.pend.FollowOffset = 0;
+    f.view.FollowOffset = 0;
     f.RepeatIndex = 0;
     f.SecondPassEnd = 0;
     f.NotesPlayed = 0;
     f.SecondPass = false;
-    f.pend.ScrollOffset = 0;
+    f.view.ScrollOffset = 0;
     // 8: the run's hand choice
     if (f.HandMode >= kHandsTogether && f.HandMode <= kRightHand) {
         f.HandMode = static_cast<std::int16_t>(f.HandMode + 3);
@@ -268,7 +268,7 @@ void Timer2_Timer(Form1& f, WindowHost& host) {
         }
     }
     // 4. the view glides after the play position
-    std::int32_t& follow = f.pend.FollowOffset;
+    std::int32_t& follow = f.view.FollowOffset;
     if (f.RunActive) {
         if (follow < f.FollowTarget - 60) {
             std::int32_t e = follow + f.FollowStep + 7;
@@ -325,10 +325,10 @@ void StopGame(Form1& f, WindowHost& host) {
     f.Picture1.backColour = kGrey;
     // 4. view and marks
     f.ChordInError = false;
-    f.pend.FollowOffset = 0;
-    f.pend.ScrollOffset = 0;
-    f.pend.ViewTop = 0;
-    for (MarkedNote& m : f.pend.MarkedNotes) {
+    f.view.FollowOffset = 0;
+    f.view.ScrollOffset = 0;
+    f.engraving.ViewTop = 0;
+    for (MarkedNote& m : f.view.MarkedNotes) {
         m = MarkedNote{};
     }
     // 5. redraw and show the first chord of the range again

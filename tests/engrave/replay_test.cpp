@@ -1,4 +1,5 @@
 #include "app/form1.h"
+#include "engrave/colours.h"
 #include "engrave/display_list.h"
 #include "engrave/recording_canvas.h"
 #include "engrave/replay.h"
@@ -8,6 +9,8 @@
 #include <algorithm>
 
 namespace scorvia {
+
+using namespace colours;
 namespace {
 
 struct ReplayFixture : ::testing::Test {

@@ -57,8 +57,8 @@ TEST(Advance, RightHandChordIsSkippedForTheLeftHand) {
 
 TEST(Advance, RepeatsPlayedJumpBackAndMarkTheSecondPass) {
     RunFixture r({{0, C, 1}, {192, D, 2}, {384, E, 3}});
-    r.f.pend.HasRepeatSigns = true;
-    r.f.pend.RepeatTable = {RepeatRecord{1, 2, 2, 3, 0, 0, 0}};
+    r.f.engraving.HasRepeatSigns = true;
+    r.f.engraving.RepeatTable = {RepeatRecord{1, 2, 2, 3, 0, 0, 0}};
     r.f.PlayRepeats = true;
     StopGame(r.f, r.host);
     imgStart_Click(r.f, r.host);
@@ -76,8 +76,8 @@ TEST(Advance, RepeatsPlayedJumpBackAndMarkTheSecondPass) {
 TEST(Advance, RepeatsIgnoredSkipTheFirstEnding) {
     // Measures 1, 2 (first ending), 3 (second ending): skip from 1 to 3.
     RunFixture r({{0, C, 1}, {192, D, 2}, {384, E, 3}});
-    r.f.pend.HasRepeatSigns = true;
-    r.f.pend.RepeatTable = {RepeatRecord{1, 2, 1, 3, 0, 0, 0}, RepeatRecord{3, 1, 0, 0, 0, 0, 0}};
+    r.f.engraving.HasRepeatSigns = true;
+    r.f.engraving.RepeatTable = {RepeatRecord{1, 2, 1, 3, 0, 0, 0}, RepeatRecord{3, 1, 0, 0, 0, 0, 0}};
     StopGame(r.f, r.host);
     imgStart_Click(r.f, r.host);
     r.Tap(C);
@@ -94,8 +94,8 @@ TEST(Advance, KeysLightUpOnlyWhenShown) {
         AdvanceUntilChord(f, host);
         EXPECT_EQ(f.pend.key[C - 21].backColour, show ? kKeyWhiteHighlight : kWhite);
         EXPECT_EQ(f.pend.key[61 - 21].backColour, show ? kKeyBlackHighlight : 0u);
-        EXPECT_EQ(f.pend.MarkedNotes[0].note, 0);
-        EXPECT_EQ(f.pend.MarkedNotes[0].colour, kMagenta);
+        EXPECT_EQ(f.view.MarkedNotes[0].note, 0);
+        EXPECT_EQ(f.view.MarkedNotes[0].colour, kMagenta);
     }
 }
 

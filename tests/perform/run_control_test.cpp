@@ -83,9 +83,9 @@ TEST(RunControl, ViewGlidesFasterThenSettles) {
     r.f.Timer2.interval = 150;
     r.f.BaseTickInterval = 150;
     std::vector<std::int32_t> offsets;
-    for (int i = 0; i < 20 && r.f.pend.FollowOffset < 133; ++i) {
+    for (int i = 0; i < 20 && r.f.view.FollowOffset < 133; ++i) {
         Timer2_Timer(r.f, r.host);
-        offsets.push_back(r.f.pend.FollowOffset);
+        offsets.push_back(r.f.view.FollowOffset);
     }
     EXPECT_EQ(std::vector<std::int32_t>(offsets.begin(), offsets.begin() + 4),
               (std::vector<std::int32_t>{7, 15, 24, 34}));

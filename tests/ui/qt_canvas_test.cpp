@@ -1,4 +1,5 @@
 #include "engrave/brevant_glyphs.h"
+#include "engrave/colours.h"
 #include "engrave/draw_command.h"
 #include "ui/qt_canvas.h"
 
@@ -15,6 +16,8 @@
 #include <cmath>
 
 namespace scorvia {
+
+using namespace colours;
 namespace {
 
 QGuiApplication& App() {
