@@ -67,8 +67,8 @@ void Form1_Resize(Form1& f, WindowHost& host, std::int32_t width, std::int32_t h
     }
     // 10, 11. slider track and the view back at the top
     host.DrawSliderTrack();
-    f.pend.ScrollOffset = 0;
-    f.pend.FollowOffset = 0;
+    f.view.ScrollOffset = 0;
+    f.view.FollowOffset = 0;
     host.ReplayDisplayList(true, false);
 }
 

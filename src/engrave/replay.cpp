@@ -5,6 +5,8 @@
 #include "engrave/canvas.h"
 #include "model/nearest.h"
 
+#include <algorithm>
+
 namespace scorvia {
 
 using namespace colours;
@@ -101,9 +103,17 @@ void SaveDefaultMapping(Form1& form) {
     form.view.DefaultMappingSaved = true;
 }
 
+std::array<std::int32_t, 2> PictureSizePx(const Form1& form) {
+    const std::int32_t tpp = form.TwipsPerPixel > 0 ? form.TwipsPerPixel : 15;
+    const std::int32_t w = form.Picture1.width > 0 ? form.Picture1.width : form.Width - 140;
+    const std::int32_t h = form.Picture1.height > 0 ? form.Picture1.height : form.Height - 600;
+    return {std::max(1, w / tpp), std::max(1, h / tpp)};
+}
+
 void SetScoreMapping(Form1& form) {
     SaveDefaultMapping(form);
-    form.view.Mapping = ScoreMappingFor(form.view.PictureWidth, form.view.PictureHeight);
+    const auto size = PictureSizePx(form);
+    form.view.Mapping = ScoreMappingFor(size[0], size[1]);
     if (form.view.Picture1 != nullptr) {
         form.view.Picture1->SetMapping(form.view.Mapping);
     }
@@ -231,12 +241,13 @@ void ReplayDisplayList(Form1& form, bool skipMarked, bool force) {
     if (canvas == nullptr) {
         return;
     }
-    canvas->Resize(view.PictureWidth, view.PictureHeight);
-    canvas->SetBackColour(view.PictureBackColour);
+    const auto size = PictureSizePx(form);
+    canvas->Resize(size[0], size[1]);
+    canvas->SetBackColour(static_cast<std::int32_t>(form.Picture1.backColour));
     canvas->Clear();
     SetScoreMapping(form);
     // The picture's height plus 600 pixels of margin, in score units.
-    const std::int32_t visible = view.Mapping.DeviceToLogicalY(nearest(view.PictureHeight + 600.0));
+    const std::int32_t visible = view.Mapping.DeviceToLogicalY(nearest(size[1] + 600.0));
 
     const std::int32_t last =
         std::min<std::int32_t>(view.CurrentBand, static_cast<std::int32_t>(view.Bands.size()) - 1);

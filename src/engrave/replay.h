@@ -20,6 +20,10 @@ std::int32_t NoteStateColour(Form1& form, std::int32_t note);
 /// fields its engraving stored; its ornament sign follows, magenta while the run plays it.
 void RedrawMarkedNote(Form1& form, std::int32_t note, std::int32_t colour);
 
+/// Picture1's client size in pixels, from the window's model of the control (twips); the design
+/// size until the window has been laid out.
+std::array<std::int32_t, 2> PictureSizePx(const Form1& form);
+
 /// Puts Picture1 into the score mapping (saving the default mapping first).
 void SetScoreMapping(Form1& form);
 /// Puts the saved default (pixel) mapping back on Picture1, if one was saved.

@@ -42,10 +42,6 @@ struct ScoreView {
     DeviceMapping Mapping;             ///< the mapping now in force on Picture1
 
     // --- the pictures ---------------------------------------------------------------------
-    /// Picture1's client size in pixels (the window layout sets it; twips / TwipsPerPixel).
-    std::int32_t PictureWidth = 981;
-    std::int32_t PictureHeight = 496;
-    std::int32_t PictureBackColour = 0xFFFFFF;
     /// The surface Picture1 paints on; not owned. Null without a window: engraving still records
     /// and replays then only update the offsets.
     Canvas* Picture1 = nullptr;

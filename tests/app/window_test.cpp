@@ -179,12 +179,12 @@ TEST(Layout, ResizePlacesTheParts) {
 TEST(Layout, ResizeDuringARunPutsTheViewBackAtTheTop) {
     Window w;
     w.f.RunActive = true;
-    w.f.pend.FollowOffset = 300;
-    w.f.pend.ScrollOffset = 12.5f;
+    w.f.view.FollowOffset = 300;
+    w.f.view.ScrollOffset = 12.5f;
     w.f.RangeSet = false;
     Form1_Resize(w.f, w.host, 15000, 9000);
-    EXPECT_EQ(w.f.pend.FollowOffset, 0);
-    EXPECT_EQ(w.f.pend.ScrollOffset, 0.0f);
+    EXPECT_EQ(w.f.view.FollowOffset, 0);
+    EXPECT_EQ(w.f.view.ScrollOffset, 0.0f);
     EXPECT_TRUE(w.f.RangeSet);
     EXPECT_EQ(FindToolbarButton(w.f, "RESET")->tooltip, "Clear Measure Range");
     EXPECT_EQ(w.host.calls.back(), "Replay");

@@ -18,8 +18,9 @@ struct ReplayFixture : ::testing::Test {
     RecordingCanvas canvas;
     void SetUp() override {
         form.view.Picture1 = &canvas;
-        form.view.PictureWidth = 1200;
-        form.view.PictureHeight = 800;
+        form.Picture1.width = 1200 * 15;
+        form.Picture1.height = 800 * 15;
+        form.Picture1.backColour = kWhite;
         form.score.Notes.assign(4, NoteRecord{});
         ResetDisplayList(form.view);
     }
