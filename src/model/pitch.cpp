@@ -38,6 +38,8 @@ std::int16_t GetExactPitch(std::int32_t numRelPitch, std::int32_t numOffset) {
     return (v < -32768 || v > 32767) ? 0 : static_cast<std::int16_t>(v);
 }
 
-bool IsOdd(std::int32_t numNumber) { return numNumber % 2 == 0; }
+bool IsOdd(std::int32_t numNumber) {
+    return numNumber % 2 == 0;
+}
 
 } // namespace scorvia

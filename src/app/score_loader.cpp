@@ -1,0 +1,133 @@
+#include "app/score_loader.h"
+
+#include <filesystem>
+
+namespace scorvia {
+namespace {
+
+/// The reader's window effects on the window state.
+class FormReaderObserver : public ReaderObserver {
+public:
+    FormReaderObserver(Form1& form, const ScoreLoaderHooks& hooks) : m_form(form), m_hooks(hooks) {}
+
+    void ReaderStarted() override {
+        m_form.WindowEnabled = false;
+        m_form.BusyPointer = true;
+        if (m_hooks.ResetTempoMark) {
+            m_hooks.ResetTempoMark(m_form);
+        }
+        m_form.Timer1.enabled = false;
+        m_form.Timer2.enabled = false;
+    }
+    void ProgressRange(std::int32_t last) override {
+        m_form.ProgressBar1.min = 0;
+        m_form.ProgressBar1.max = last;
+    }
+    void ProgressStep(std::int32_t position) override {
+        m_form.ProgressBar1.value = position;
+        if (m_hooks.PumpEvents) {
+            m_hooks.PumpEvents();
+        }
+        m_form.BusyPointer = true;
+    }
+    void ReaderFinished() override {
+        m_form.ProgressBar1.visible = false;
+        m_form.Timer1.enabled = true;
+        m_form.Timer2.enabled = true;
+        m_form.WindowEnabled = true;
+        m_form.BusyPointer = false;
+    }
+
+private:
+    Form1& m_form;
+    const ScoreLoaderHooks& m_hooks;
+};
+
+constexpr std::uint32_t kScoreBackground = 0xC0C0C0;
+
+/// The window after a failed load: the user can start over.
+void EnableAfterFailure(Form1& form) {
+    form.CanQuit = true;
+    for (Control* c :
+         {&form.imgStart, &form.imgPlayMusic, &form.imgOptions, &form.Image6, &form.imgMode, &form.imgStat}) {
+        c->enabled = true;
+    }
+    form.imgStart.picture = 25;
+    form.imgPlayMusic.picture = 47;
+    form.imgOptions.picture = 29;
+    form.imgMode.picture = 5;
+    form.imgStat.picture = 8;
+    form.Stopped = true;
+    // Not left busy: the pointer and the progress bar would otherwise stay until the next load.
+    form.BusyPointer = false;
+    form.ProgressBar1.visible = false;
+}
+
+} // namespace
+
+std::string EffectiveServerBase(const Form1& form) {
+    return form.ServerBase.empty() ? form.AppPath : form.ServerBase;
+}
+
+std::string LevelFilePath(const Form1& form) {
+    std::string name = "Sight" + std::to_string(form.LevelNumber) + ".xml";
+    return (std::filesystem::path(form.AppPath) / "sight" / name).string();
+}
+
+void ReadLoadedScore(Form1& form, DocumentSource& source, const ScoreLoaderHooks& hooks) {
+    ReaderSettings settings;
+    settings.ServerBase = EffectiveServerBase(form);
+    settings.AppPath = form.AppPath;
+    settings.TraceEnabled = form.TraceEnabled;
+    settings.TwipsPerPixel = form.TwipsPerPixel;
+    FormReaderObserver observer(form, hooks);
+    static const pugi::xml_document kEmpty;
+    SortNotesEX(form.Document ? *form.Document : kEmpty, form.score, form.range, settings, source, &observer);
+    form.Picture1.backColour = kScoreBackground;
+    if (hooks.DrawMusic) {
+        hooks.DrawMusic(form, true);
+    }
+    form.ScoreShown = true;
+}
+
+LoadError LoadNextLevel(Form1& form, ScoreLoaderServices& services) {
+    // Only an address on the network needs the network; a local file loads offline.
+    if (IsRemoteAddress(form.FilePath) && !services.connection.IsConnected()) {
+        services.prompter.MessageBox("Unable to establish an Internet Connection", "Connection Status",
+                                     PromptButtons::Ok, PromptIcon::Warning);
+        return {LoadErrorCode::NoConnection, "Unable to establish an Internet Connection"};
+    }
+    form.ScoreLoaded = false;
+    form.ProgressBar1.visible = true;
+    form.imgMode.picture = 6;
+    form.imgStat.picture = 7;
+    form.BusyPointer = true;
+
+    LoadedDocument loaded = LoadMusicXml(services.source, form.FilePath, true);
+    if (!loaded && loaded.error.code == LoadErrorCode::NotFound) {
+        form.LevelNumber = form.LevelNumber < 21 ? 1 : static_cast<std::int16_t>(form.LevelNumber - 20);
+        loaded = LoadMusicXml(services.source, LevelFilePath(form), true);
+    }
+    if (!loaded) {
+        EnableAfterFailure(form);
+        return loaded.error;
+    }
+
+    form.Document = std::move(loaded.document);
+    form.lblPage.text = std::to_string(form.LevelNumber);
+    form.BusyPointer = false;
+    form.FollowOffset = 0;
+    form.FollowTarget = 0;
+    form.ScrollOffset = 0;
+    form.LastDragY = 0;
+    form.PointedMeasure = 0;
+    form.range.FirstMeasureNumber = 1;
+    if (services.hooks.ResetEngravingStart) {
+        services.hooks.ResetEngravingStart(form);
+    }
+    form.ScoreLoaded = true;
+    ReadLoadedScore(form, services.source, services.hooks);
+    return {};
+}
+
+} // namespace scorvia

@@ -1,0 +1,103 @@
+#include "cli/notes_command.h"
+
+#include "app/form1.h"
+#include "app/score_loader.h"
+#include "model/document_source.h"
+#include "model/score_document.h"
+
+#include <cstdio>
+#include <ostream>
+
+namespace scorvia {
+namespace {
+
+/// A JSON string literal; control characters and invalid bytes never reach the output raw.
+std::string Quote(const std::string& text) {
+    std::string out = "\"";
+    for (char ch : text) {
+        auto c = static_cast<unsigned char>(ch);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += ch;
+        } else if (c < 0x20 || c == 0x7F) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\u%04x", c);
+            out += buf;
+        } else {
+            out += ch;
+        }
+    }
+    return out + "\"";
+}
+
+const char* Bool(bool b) {
+    return b ? "true" : "false";
+}
+
+template <typename Vector> void PrintArray(std::ostream& out, const Vector& values) {
+    out << '[';
+    bool first = true;
+    for (auto v : values) {
+        out << (first ? "" : ",");
+        if constexpr (std::is_same_v<Vector, std::vector<bool>>) {
+            out << Bool(v);
+        } else {
+            out << v;
+        }
+        first = false;
+    }
+    out << ']';
+}
+
+void PrintNote(std::ostream& out, std::int32_t index, const NoteRecord& n) {
+    out << "{\"index\": " << index << ", \"StartTime\": " << n.StartTime << ", \"KeyIndex\": " << n.KeyIndex
+        << ", \"Duration\": " << n.Duration << ", \"MeasureNumber\": " << n.MeasureNumber
+        << ", \"Staff\": " << n.Staff << ", \"Voice\": " << n.Voice
+        << ", \"IsTieStop\": " << Bool(n.IsTieStop) << ", \"IsChordMember\": " << Bool(n.IsChordMember)
+        << ", \"IsInserted\": " << Bool(n.IsInserted)
+        << ", \"HasInvertedMordent\": " << Bool(n.HasInvertedMordent)
+        << ", \"ReplacedByOrnament\": " << Bool(n.ReplacedByOrnament) << ", \"TieStartX\": " << n.TieStartX
+        << ", \"TieStopX\": " << n.TieStopX << ", \"TieOrientation\": " << Quote(n.TieOrientation)
+        << ", \"StemUp\": " << Bool(n.StemUp) << ", \"SignKind\": " << n.SignKind
+        << ", \"IsGrace\": " << Bool(n.IsGrace) << "}\n";
+}
+
+} // namespace
+
+bool LoadForNotes(Form1& form, const std::string& file, std::ostream& err) {
+    LocalDocumentSource source;
+    LoadedDocument loaded = LoadMusicXml(source, file, true);
+    if (!loaded) {
+        err << "error " << static_cast<int>(loaded.error.code) << ": " << loaded.error.reason << "\n";
+        return false;
+    }
+    form.Document = loaded.document;
+    form.ScoreLoaded = true;
+    ReadLoadedScore(form, source, ScoreLoaderHooks{});
+    return true;
+}
+
+void PrintNotes(const Form1& form, std::ostream& out) {
+    const ScoreTables& t = form.score;
+    for (std::int32_t i = 0; i < t.NoteCount; ++i) {
+        PrintNote(out, i, t.Notes[i]);
+    }
+    out << "{\"tables\": {\"PositionTable\": ";
+    PrintArray(out, t.PositionNote);
+    out << ", \"ChordOnsets\": ";
+    PrintArray(out, t.ChordOnsets);
+    out << ", \"SkipPosition\": ";
+    PrintArray(out, t.SkipPosition);
+    out << ", \"RightHandPosition\": ";
+    PrintArray(out, t.RightHandPosition);
+    out << ", \"AccidentalOrdinal\": ";
+    PrintArray(out, t.AccidentalOrdinal);
+    out << ", \"FirstMeasureLength\": " << t.FirstMeasureLength << ", \"InsertTable\": [";
+    for (std::size_t i = 0; i < t.Inserts.size(); ++i) {
+        out << (i ? ", " : "") << "{\"InsertKey\": " << Quote(t.Inserts[i].InsertKey)
+            << ", \"InsertNoteCount\": " << t.Inserts[i].InsertNoteCount << "}";
+    }
+    out << "]}}\n";
+}
+
+} // namespace scorvia
