@@ -95,6 +95,33 @@ void ProcessGroup(ScoreTables& t, const std::vector<bool>& accidentalAt,
 
 } // namespace
 
+void GroupPositions(ScoreTables& t, const std::vector<bool>& accidentalAt, ReaderObserver& observer) {
+    const auto n = static_cast<std::int32_t>(t.PositionNote.size());
+    observer.ProgressRange(n - 1);
+    std::vector<std::int32_t> upper;
+    std::vector<std::int32_t> lower;
+    std::vector<std::int32_t> members;
+    for (std::int32_t first = 0; first < n;) {
+        const std::int32_t time = t.PositionStart[t.PositionNote[first]];
+        std::int32_t end = first;
+        upper.clear();
+        lower.clear();
+        while (end < n && t.PositionStart[t.PositionNote[end]] == time) {
+            (t.RightHandPosition[end] ? upper : lower).push_back(end);
+            ++end;
+        }
+        ProcessGroup(t, accidentalAt, upper, members);
+        ProcessGroup(t, accidentalAt, lower, members);
+        if (time != t.ChordOnsets.back()) {
+            t.ChordOnsets.push_back(time);
+        }
+        for (std::int32_t p = first; p < end; ++p) {
+            observer.ProgressStep(p);
+        }
+        first = end;
+    }
+}
+
 void BuildTables(ReaderState& st, PracticeRange& range, ReaderObserver& observer) {
     ScoreTables& t = st.tables;
     const auto n = static_cast<std::int32_t>(st.events.size());
@@ -132,27 +159,7 @@ void BuildTables(ReaderState& st, PracticeRange& range, ReaderObserver& observer
         accidentalAt[p] = e.Accidental;
     }
 
-    observer.ProgressRange(n - 1);
-    std::vector<std::int32_t> upper, lower, members;
-    for (std::int32_t first = 0; first < n;) {
-        const std::int32_t time = t.PositionStart[t.PositionNote[first]];
-        std::int32_t end = first;
-        upper.clear();
-        lower.clear();
-        while (end < n && t.PositionStart[t.PositionNote[end]] == time) {
-            (t.RightHandPosition[end] ? upper : lower).push_back(end);
-            ++end;
-        }
-        ProcessGroup(t, accidentalAt, upper, members);
-        ProcessGroup(t, accidentalAt, lower, members);
-        if (time != t.ChordOnsets.back()) {
-            t.ChordOnsets.push_back(time);
-        }
-        for (std::int32_t p = first; p < end; ++p) {
-            observer.ProgressStep(p);
-        }
-        first = end;
-    }
+    GroupPositions(t, accidentalAt, observer);
 
     t.InsertBackup = t.Inserts;
     t.FirstMeasureLength = st.FirstMeasureLength;

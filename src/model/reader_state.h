@@ -97,4 +97,9 @@ void ReadRealization(ReaderState& st, std::string_view words, const pugi::xml_no
                      const pugi::xml_node& direction, const pugi::xml_node& measure);
 void BuildTables(ReaderState& st, PracticeRange& range, ReaderObserver& observer);
 
+/// The grouping pass over filled tables (Notes, PositionStart, PositionNote, RightHandPosition):
+/// AccidentalOrdinal, ChordOnsets and tie orientations, in O(N log N) with the results of a walk
+/// that visits every group once per member. accidentalAt is by position.
+void GroupPositions(ScoreTables& t, const std::vector<bool>& accidentalAt, ReaderObserver& observer);
+
 } // namespace scorvia

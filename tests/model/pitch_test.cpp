@@ -11,7 +11,8 @@ TEST(Pitch, StaffStepOfLetterAndOctave) {
         const char* step;
         int octave;
         int want;
-    } cases[] = {{"C", 4, 0}, {"A", 0, -23}, {"C", 8, 28}, {"B", 3, -1}, {"c", 4, 0}, {"D", 4, 1}, {"X", 5, 7}};
+    } cases[] = {{"C", 4, 0}, {"A", 0, -23}, {"C", 8, 28}, {"B", 3, -1},
+                 {"c", 4, 0}, {"D", 4, 1},   {"X", 5, 7}};
     for (const auto& c : cases) {
         EXPECT_EQ(GetStaffStep(c.step, c.octave), c.want) << c.step << c.octave;
     }
@@ -20,8 +21,8 @@ TEST(Pitch, StaffStepOfLetterAndOctave) {
 TEST(Pitch, ExactPitchOfStepAndAlter) {
     struct Case {
         int step, alter, want;
-    } cases[] = {{0, 0, 39}, {0, 1, 40}, {6, -1, 49}, {-22, 0, 2}, {28, 0, 87}, {29, 0, 0}, {-1, 0, 38},
-                 {-23, 0, 0}, {-30, 2, 2}, {-8, 0, 26}, {7, 0, 51}};
+    } cases[] = {{0, 0, 39},  {0, 1, 40},  {6, -1, 49}, {-22, 0, 2}, {28, 0, 87}, {29, 0, 0},
+                 {-1, 0, 38}, {-23, 0, 0}, {-30, 2, 2}, {-8, 0, 26}, {7, 0, 51}};
     for (const auto& c : cases) {
         EXPECT_EQ(GetExactPitch(c.step, c.alter), c.want) << c.step << "," << c.alter;
     }

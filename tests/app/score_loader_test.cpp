@@ -1,0 +1,240 @@
+// The score loader on the window state: connection check, level-file fallback, failure path.
+
+#include "app/score_loader.h"
+
+#include "../model/reader_fixture.h"
+#include "../model/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace scorvia {
+namespace {
+
+using namespace scorvia::testing;
+
+struct ScriptedPrompter : Prompter {
+    struct Shown {
+        std::string text, title;
+        PromptButtons buttons;
+        PromptIcon icon;
+    };
+    std::vector<Shown> shown;
+    PromptAnswer MessageBox(const std::string& text, const std::string& title, PromptButtons buttons,
+                            PromptIcon icon) override {
+        shown.push_back({text, title, buttons, icon});
+        return PromptAnswer::Ok;
+    }
+};
+
+struct FixedConnection : ConnectionCheck {
+    bool online = true;
+    int asked = 0;
+    bool IsConnected() override {
+        ++asked;
+        return online;
+    }
+};
+
+/// Answers remote addresses from a table and local paths from the disk.
+struct FakeServer : DocumentSource {
+    std::map<std::string, std::string> documents;
+    std::vector<std::string> asked;
+    FetchResult Fetch(const std::string& location) override {
+        asked.push_back(location);
+        if (!IsRemoteAddress(location)) {
+            return LocalDocumentSource().Fetch(location);
+        }
+        auto it = documents.find(location);
+        if (it == documents.end()) {
+            return {FetchStatus::NotFound, "", "404 " + location};
+        }
+        return {FetchStatus::Ok, it->second, ""};
+    }
+};
+
+const std::string kLevelScore = Score(Measure(1, kDiv4 + Note("C4", 4) + Note("E4", 4)));
+const std::string kServerScore = Score(Measure(1, kDiv4 + Note("G4", 4)));
+
+struct LoaderTest : ::testing::Test {
+    TempFolder app;
+    ScriptedPrompter prompter;
+    FixedConnection connection;
+    FakeServer server;
+    std::vector<std::string> calls;
+    Form1 form;
+
+    ScoreLoaderServices Services() {
+        ScoreLoaderHooks hooks;
+        hooks.ResetTempoMark = [this](Form1&) { calls.push_back("ResetTempoMark"); };
+        hooks.ResetEngravingStart = [this](Form1& f) {
+            calls.push_back("ResetEngravingStart loaded=" + std::to_string(f.ScoreLoaded));
+        };
+        hooks.DrawMusic = [this](Form1& f, bool whole) {
+            calls.push_back("DrawMusic " + std::to_string(whole) +
+                            " notes=" + std::to_string(f.score.NoteCount));
+        };
+        return ScoreLoaderServices{server, connection, prompter, hooks};
+    }
+
+    void SetUp() override {
+        form.AppPath = app.str();
+        app.Write("sight/Sight1.xml", kLevelScore);
+        app.Write("sight/Sight5.xml", kLevelScore);
+        server.documents["https://example.org/xml/piece.xml"] = kServerScore;
+    }
+};
+
+TEST_F(LoaderTest, OfflineRemoteScoreShowsTheMessageAndChangesNothing) {
+    connection.online = false;
+    form.FilePath = "https://example.org/xml/piece.xml";
+    Form1 before = form;
+    ScoreLoaderServices services = Services();
+    LoadError error = LoadNextLevel(form, services);
+    EXPECT_EQ(error.code, LoadErrorCode::NoConnection);
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(prompter.shown[0].text, "Unable to establish an Internet Connection");
+    EXPECT_EQ(prompter.shown[0].title, "Connection Status");
+    EXPECT_EQ(prompter.shown[0].icon, PromptIcon::Warning);
+    EXPECT_TRUE(server.asked.empty());
+    EXPECT_EQ(form.ScoreLoaded, before.ScoreLoaded);
+    EXPECT_EQ(form.ProgressBar1.visible, before.ProgressBar1.visible);
+    EXPECT_EQ(form.imgMode.picture, before.imgMode.picture);
+    EXPECT_EQ(form.Document, nullptr);
+    EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(LoaderTest, LocalFileNeedsNoConnection) {
+    connection.online = false;
+    form.FilePath = app.Write("piece.xml", kServerScore);
+    ScoreLoaderServices services = Services();
+    EXPECT_EQ(LoadNextLevel(form, services).code, LoadErrorCode::None);
+    EXPECT_EQ(connection.asked, 0);
+    EXPECT_TRUE(prompter.shown.empty());
+    EXPECT_EQ(form.score.NoteCount, 1);
+}
+
+TEST_F(LoaderTest, LoadedScoreIsReadEngravedAndShown) {
+    form.FilePath = "https://example.org/xml/piece.xml";
+    form.FollowOffset = 30;
+    form.ScrollOffset = 12.5f;
+    form.PointedMeasure = 4;
+    form.range.FirstMeasureNumber = 0;
+    form.Timer1.enabled = true;
+    ScoreLoaderServices services = Services();
+    EXPECT_EQ(LoadNextLevel(form, services).code, LoadErrorCode::None);
+    EXPECT_EQ(calls, (std::vector<std::string>{"ResetEngravingStart loaded=0", "ResetTempoMark",
+                                               "DrawMusic 1 notes=1"}));
+    EXPECT_TRUE(form.ScoreLoaded);
+    EXPECT_TRUE(form.ScoreShown);
+    EXPECT_NE(form.Document, nullptr);
+    EXPECT_EQ(form.score.NoteCount, 1);
+    EXPECT_EQ(form.score.Notes[0].KeyIndex, 46);
+    EXPECT_EQ(form.FollowOffset, 0);
+    EXPECT_EQ(form.ScrollOffset, 0);
+    EXPECT_EQ(form.PointedMeasure, 0);
+    EXPECT_EQ(form.range.FirstMeasureNumber, 1);
+    EXPECT_EQ(form.lblPage.text, "0");
+    EXPECT_EQ(form.Picture1.backColour, 0xC0C0C0u);
+    EXPECT_EQ(form.imgMode.picture, 6);
+    EXPECT_FALSE(form.ProgressBar1.visible);
+    EXPECT_FALSE(form.BusyPointer);
+    EXPECT_TRUE(form.WindowEnabled);
+    EXPECT_TRUE(form.Timer1.enabled);
+    EXPECT_TRUE(form.Timer2.enabled);
+}
+
+TEST_F(LoaderTest, MissingScoreFallsBackToTheLevelFile) {
+    struct Case {
+        std::int16_t level;
+        std::int16_t used;
+    } cases[] = {{0, 1}, {20, 1}, {21, 1}, {25, 5}};
+    for (const auto& c : cases) {
+        Form1 f;
+        f.AppPath = app.str();
+        f.LevelNumber = c.level;
+        f.FilePath = "https://example.org/xml/gone.xml";
+        server.asked.clear();
+        ScoreLoaderServices services = Services();
+        EXPECT_EQ(LoadNextLevel(f, services).code, LoadErrorCode::None) << c.level;
+        EXPECT_EQ(f.LevelNumber, c.used);
+        EXPECT_EQ(f.lblPage.text, std::to_string(c.used));
+        ASSERT_EQ(server.asked.size(), 2u);
+        EXPECT_EQ(server.asked[1],
+                  (app.path() / "sight" / ("Sight" + std::to_string(c.used) + ".xml")).string());
+        EXPECT_EQ(f.score.NoteCount, 2);
+    }
+}
+
+TEST_F(LoaderTest, FailureEnablesTheControlsAndReturnsTheReason) {
+    struct Case {
+        const char* name;
+        std::string file;
+        std::int16_t level;
+        LoadErrorCode code;
+        std::size_t fetches;
+    } cases[] = {
+        {"not found, no level file either", "https://example.org/xml/gone.xml", 45, LoadErrorCode::NotFound,
+         2},
+        {"malformed score: no fallback", app.Write("bad.xml", "<score-partwise>"), 0,
+         LoadErrorCode::ParseError, 1},
+        {"not a score: no fallback", app.Write("other.xml", "<opus/>"), 0, LoadErrorCode::NotScorePartwise,
+         1},
+    };
+    for (const auto& c : cases) {
+        Form1 f;
+        f.AppPath = app.str();
+        f.FilePath = c.file;
+        f.LevelNumber = c.level;
+        f.CanQuit = false;
+        server.asked.clear();
+        calls.clear();
+        ScoreLoaderServices services = Services();
+        LoadError error = LoadNextLevel(f, services);
+        EXPECT_EQ(error.code, c.code) << c.name;
+        EXPECT_FALSE(error.reason.empty()) << c.name;
+        EXPECT_EQ(server.asked.size(), c.fetches) << c.name;
+        EXPECT_TRUE(calls.empty()) << c.name;
+        EXPECT_FALSE(f.ScoreLoaded) << c.name;
+        EXPECT_TRUE(f.CanQuit);
+        EXPECT_TRUE(f.Stopped);
+        for (const Control* control :
+             {&f.imgStart, &f.imgPlayMusic, &f.imgOptions, &f.Image6, &f.imgMode, &f.imgStat}) {
+            EXPECT_TRUE(control->enabled) << c.name;
+        }
+        EXPECT_EQ(f.imgStart.picture, 25);
+        EXPECT_EQ(f.imgPlayMusic.picture, 47);
+        EXPECT_EQ(f.imgOptions.picture, 29);
+        EXPECT_EQ(f.imgMode.picture, 5);
+        EXPECT_EQ(f.imgStat.picture, 8);
+        EXPECT_FALSE(f.BusyPointer);
+    }
+}
+
+TEST_F(LoaderTest, ServerBaseDefaultsToTheApplicationFolder) {
+    EXPECT_EQ(EffectiveServerBase(form), app.str());
+    form.ServerBase = "https://example.org";
+    EXPECT_EQ(EffectiveServerBase(form), "https://example.org");
+}
+
+TEST_F(LoaderTest, ReaderDisablesTheWindowAndShowsProgress) {
+    struct Watcher {
+        Form1* form;
+        std::vector<std::string> seen;
+    } watch{&form, {}};
+    form.FilePath = "https://example.org/xml/piece.xml";
+    ScoreLoaderServices services = Services();
+    services.hooks.PumpEvents = [&watch]() {
+        watch.seen.push_back(std::string(watch.form->WindowEnabled ? "enabled" : "disabled") +
+                             (watch.form->Timer2.enabled ? " timer" : " no timer") + " " +
+                             std::to_string(watch.form->ProgressBar1.value) + "/" +
+                             std::to_string(watch.form->ProgressBar1.max) +
+                             (watch.form->ProgressBar1.visible ? " shown" : " hidden"));
+    };
+    ASSERT_EQ(LoadNextLevel(form, services).code, LoadErrorCode::None);
+    EXPECT_EQ(watch.seen, (std::vector<std::string>{"disabled no timer 0/0 shown"}));
+}
+
+} // namespace
+} // namespace scorvia

@@ -1,0 +1,17 @@
+# Runs scorvia-cli with ARGS ("|"-separated) and checks its exit code, and its output against a
+# golden file or its error output against a pattern.
+string(REPLACE "|" ";" args "${ARGS}")
+execute_process(COMMAND ${CLI} ${args} OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+if(NOT rc EQUAL EXPECT_RC)
+    message(FATAL_ERROR "exit code ${rc}, expected ${EXPECT_RC}\nstdout: ${out}\nstderr: ${err}")
+endif()
+if(GOLDEN)
+    file(READ "${GOLDEN}" want)
+    if(NOT out STREQUAL want)
+        file(WRITE "${CMAKE_CURRENT_BINARY_DIR}/actual_output.jsonl" "${out}")
+        message(FATAL_ERROR "output differs from ${GOLDEN}; actual output in ${CMAKE_CURRENT_BINARY_DIR}/actual_output.jsonl")
+    endif()
+endif()
+if(STDERR_MATCHES AND NOT err MATCHES "${STDERR_MATCHES}")
+    message(FATAL_ERROR "stderr does not match ${STDERR_MATCHES}: ${err}")
+endif()
