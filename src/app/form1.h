@@ -10,8 +10,13 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+namespace pugi {
+class xml_document;
+}
 
 namespace scorvia {
 
@@ -44,6 +49,8 @@ struct Form1 {
     std::string ServerBase;  ///< folder or http(s) URL above "/xml/"
 
     // --- score model ---------------------------------------------------------------------
+    /// The loaded score; the reader and every engraving pass walk this tree. Null before a load.
+    std::shared_ptr<pugi::xml_document> Document;
     ScoreTables score;
     PracticeRange range;
     RunTables run;
@@ -99,6 +106,8 @@ struct Form1 {
     bool MeasureBoxesReady = false;
     std::int32_t VSliderMargin = 30;
     std::int32_t LoadWidth = 14865;
+    std::int16_t PointedMeasure = 0; ///< measure box last clicked, 0 = none
+    float LastDragY = 0;             ///< last mouse y of a drag, 0 = none
 
     // practice run (judges, chord advance, run timer)
     std::int16_t BuzzTicks = 0;

@@ -1,5 +1,7 @@
 #include "app/score_loader.h"
 
+#include "model/note_reader.h"
+
 #include <filesystem>
 
 namespace scorvia {
@@ -8,25 +10,24 @@ namespace {
 /// The reader's window effects on the window state.
 class FormReaderObserver : public ReaderObserver {
 public:
-    FormReaderObserver(Form1& form, const ScoreLoaderHooks& hooks) : m_form(form), m_hooks(hooks) {}
+    FormReaderObserver(Form1& form, WindowHost* host) : m_form(form), m_host(host) {}
 
     void ReaderStarted() override {
-        m_form.WindowEnabled = false;
+        m_form.Enabled = false;
         m_form.BusyPointer = true;
-        if (m_hooks.ResetTempoMark) {
-            m_hooks.ResetTempoMark(m_form);
-        }
+        m_form.engraving.BeatUnit = "q";
+        m_form.engraving.BeatUnitDotted = false;
         m_form.Timer1.enabled = false;
         m_form.Timer2.enabled = false;
     }
     void ProgressRange(std::int32_t last) override {
-        m_form.ProgressBar1.min = 0;
-        m_form.ProgressBar1.max = last;
+        m_form.ProgressValue = 0;
+        m_form.ProgressMax = last;
     }
     void ProgressStep(std::int32_t position) override {
-        m_form.ProgressBar1.value = position;
-        if (m_hooks.PumpEvents) {
-            m_hooks.PumpEvents();
+        m_form.ProgressValue = position;
+        if (m_host) {
+            m_host->DoEvents();
         }
         m_form.BusyPointer = true;
     }
@@ -34,13 +35,13 @@ public:
         m_form.ProgressBar1.visible = false;
         m_form.Timer1.enabled = true;
         m_form.Timer2.enabled = true;
-        m_form.WindowEnabled = true;
+        m_form.Enabled = true;
         m_form.BusyPointer = false;
     }
 
 private:
     Form1& m_form;
-    const ScoreLoaderHooks& m_hooks;
+    WindowHost* m_host;
 };
 
 constexpr std::uint32_t kScoreBackground = 0xC0C0C0;
@@ -74,18 +75,21 @@ std::string LevelFilePath(const Form1& form) {
     return (std::filesystem::path(form.AppPath) / "sight" / name).string();
 }
 
-void ReadLoadedScore(Form1& form, DocumentSource& source, const ScoreLoaderHooks& hooks) {
+void ReadLoadedScore(Form1& form, DocumentSource& source, WindowHost* host) {
+    if (host) {
+        host->ClearPicture(form.Picture1.backColour);
+    }
     ReaderSettings settings;
     settings.ServerBase = EffectiveServerBase(form);
     settings.AppPath = form.AppPath;
     settings.TraceEnabled = form.TraceEnabled;
     settings.TwipsPerPixel = form.TwipsPerPixel;
-    FormReaderObserver observer(form, hooks);
+    FormReaderObserver observer(form, host);
     static const pugi::xml_document kEmpty;
     SortNotesEX(form.Document ? *form.Document : kEmpty, form.score, form.range, settings, source, &observer);
     form.Picture1.backColour = kScoreBackground;
-    if (hooks.DrawMusic) {
-        hooks.DrawMusic(form, true);
+    if (host) {
+        host->DrawMusic(true);
     }
     form.ScoreShown = true;
 }
@@ -93,8 +97,8 @@ void ReadLoadedScore(Form1& form, DocumentSource& source, const ScoreLoaderHooks
 LoadError LoadNextLevel(Form1& form, ScoreLoaderServices& services) {
     // Only an address on the network needs the network; a local file loads offline.
     if (IsRemoteAddress(form.FilePath) && !services.connection.IsConnected()) {
-        services.prompter.MessageBox("Unable to establish an Internet Connection", "Connection Status",
-                                     PromptButtons::Ok, PromptIcon::Warning);
+        services.host.prompter().MessageBox("Unable to establish an Internet Connection", "Connection Status",
+                                            PromptButtons::Ok, PromptIcon::Warning);
         return {LoadErrorCode::NoConnection, "Unable to establish an Internet Connection"};
     }
     form.ScoreLoaded = false;
@@ -116,17 +120,15 @@ LoadError LoadNextLevel(Form1& form, ScoreLoaderServices& services) {
     form.Document = std::move(loaded.document);
     form.lblPage.text = std::to_string(form.LevelNumber);
     form.BusyPointer = false;
-    form.FollowOffset = 0;
+    form.view.FollowOffset = 0;
     form.FollowTarget = 0;
-    form.ScrollOffset = 0;
+    form.view.ScrollOffset = 0;
     form.LastDragY = 0;
     form.PointedMeasure = 0;
     form.range.FirstMeasureNumber = 1;
-    if (services.hooks.ResetEngravingStart) {
-        services.hooks.ResetEngravingStart(form);
-    }
+    form.engraving.ViewTop = 0;
     form.ScoreLoaded = true;
-    ReadLoadedScore(form, services.source, services.hooks);
+    ReadLoadedScore(form, services.source, &services.host);
     return {};
 }
 

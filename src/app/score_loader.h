@@ -1,34 +1,20 @@
 #pragma once
 
 #include "app/form1.h"
-#include "app/prompter.h"
+#include "app/window_host.h"
 #include "model/document_source.h"
-#include "model/note_reader.h"
 #include "model/score_document.h"
 
-#include <functional>
 #include <string>
 
 namespace scorvia {
 
-/// Steps of a load that belong to other areas; each may be left empty.
-struct ScoreLoaderHooks {
-    /// The metronome mark's beat unit back to a plain quarter (the reader does this as it starts).
-    std::function<void(Form1&)> ResetTempoMark;
-    /// The engraving pass's first measure number back to 1 and its vertical shift to 0.
-    std::function<void(Form1&)> ResetEngravingStart;
-    /// The engraving pass over Form1::Document; the flag is true for a newly loaded score.
-    std::function<void(Form1&, bool)> DrawMusic;
-    /// Lets the window run pending events while the reader groups notes.
-    std::function<void()> PumpEvents;
-};
-
-/// What the loader talks to: documents, the connection state, message boxes, the other areas.
+/// What the loader talks to besides the window state: documents, the connection state, and the
+/// window (message boxes, clearing Picture1, the engraving pass, pending events).
 struct ScoreLoaderServices {
     DocumentSource& source;
     ConnectionCheck& connection;
-    Prompter& prompter;
-    ScoreLoaderHooks hooks;
+    WindowHost& host;
 };
 
 /// Where ornament realizations are looked up: Form1::ServerBase, or the application folder (its
@@ -39,9 +25,10 @@ std::string EffectiveServerBase(const Form1& form);
 std::string LevelFilePath(const Form1& form);
 
 /// Reads Form1::Document into the note tables and engraves it: clears Picture1, runs the note
-/// reader with the window's settings, gives Picture1 its grey background, runs the engraving pass
-/// for a new score and marks the score as shown.
-void ReadLoadedScore(Form1& form, DocumentSource& source, const ScoreLoaderHooks& hooks);
+/// reader with the window's settings (the window disabled, Timer1 and Timer2 stopped, the progress
+/// bar running), gives Picture1 its grey background, runs the engraving pass for a new score and
+/// marks the score as shown. Without a host (the command-line tool) only the reader runs.
+void ReadLoadedScore(Form1& form, DocumentSource& source, WindowHost* host);
 
 /// Loads the score at Form1::FilePath and shows it. A remote address is only tried when the
 /// computer is online (otherwise "Unable to establish an Internet Connection" and nothing

@@ -73,7 +73,7 @@ bool LoadForNotes(Form1& form, const std::string& file, std::ostream& err) {
     }
     form.Document = loaded.document;
     form.ScoreLoaded = true;
-    ReadLoadedScore(form, source, ScoreLoaderHooks{});
+    ReadLoadedScore(form, source, nullptr);
     return true;
 }
 

@@ -2,6 +2,8 @@
 
 #include "app/score_loader.h"
 
+#include "fake_host.h"
+
 #include "../model/reader_fixture.h"
 #include "../model/temp_folder.h"
 
@@ -14,17 +16,28 @@ namespace {
 
 using namespace scorvia::testing;
 
-struct ScriptedPrompter : Prompter {
+/// The recording host, also keeping the title and icon of message boxes and what the window looks
+/// like while the reader lets events run.
+struct LoaderHost : FakeHost {
     struct Shown {
         std::string text, title;
-        PromptButtons buttons;
         PromptIcon icon;
     };
     std::vector<Shown> shown;
+    std::vector<std::string> during;
+    Form1* form = nullptr;
     PromptAnswer MessageBox(const std::string& text, const std::string& title, PromptButtons buttons,
                             PromptIcon icon) override {
-        shown.push_back({text, title, buttons, icon});
-        return PromptAnswer::Ok;
+        shown.push_back({text, title, icon});
+        return FakeHost::MessageBox(text, title, buttons, icon);
+    }
+    void DoEvents() override {
+        if (form) {
+            during.push_back(std::string(form->Enabled ? "enabled" : "disabled") +
+                             (form->Timer2.enabled ? " timer" : " no timer") + " " +
+                             std::to_string(form->ProgressValue) + "/" + std::to_string(form->ProgressMax) +
+                             (form->ProgressBar1.visible ? " shown" : " hidden"));
+        }
     }
 };
 
@@ -59,24 +72,12 @@ const std::string kServerScore = Score(Measure(1, kDiv4 + Note("G4", 4)));
 
 struct LoaderTest : ::testing::Test {
     TempFolder app;
-    ScriptedPrompter prompter;
+    LoaderHost host;
     FixedConnection connection;
     FakeServer server;
-    std::vector<std::string> calls;
     Form1 form;
 
-    ScoreLoaderServices Services() {
-        ScoreLoaderHooks hooks;
-        hooks.ResetTempoMark = [this](Form1&) { calls.push_back("ResetTempoMark"); };
-        hooks.ResetEngravingStart = [this](Form1& f) {
-            calls.push_back("ResetEngravingStart loaded=" + std::to_string(f.ScoreLoaded));
-        };
-        hooks.DrawMusic = [this](Form1& f, bool whole) {
-            calls.push_back("DrawMusic " + std::to_string(whole) +
-                            " notes=" + std::to_string(f.score.NoteCount));
-        };
-        return ScoreLoaderServices{server, connection, prompter, hooks};
-    }
+    ScoreLoaderServices Services() { return ScoreLoaderServices{server, connection, host}; }
 
     void SetUp() override {
         form.AppPath = app.str();
@@ -93,16 +94,16 @@ TEST_F(LoaderTest, OfflineRemoteScoreShowsTheMessageAndChangesNothing) {
     ScoreLoaderServices services = Services();
     LoadError error = LoadNextLevel(form, services);
     EXPECT_EQ(error.code, LoadErrorCode::NoConnection);
-    ASSERT_EQ(prompter.shown.size(), 1u);
-    EXPECT_EQ(prompter.shown[0].text, "Unable to establish an Internet Connection");
-    EXPECT_EQ(prompter.shown[0].title, "Connection Status");
-    EXPECT_EQ(prompter.shown[0].icon, PromptIcon::Warning);
+    ASSERT_EQ(host.shown.size(), 1u);
+    EXPECT_EQ(host.shown[0].text, "Unable to establish an Internet Connection");
+    EXPECT_EQ(host.shown[0].title, "Connection Status");
+    EXPECT_EQ(host.shown[0].icon, PromptIcon::Warning);
     EXPECT_TRUE(server.asked.empty());
     EXPECT_EQ(form.ScoreLoaded, before.ScoreLoaded);
     EXPECT_EQ(form.ProgressBar1.visible, before.ProgressBar1.visible);
     EXPECT_EQ(form.imgMode.picture, before.imgMode.picture);
     EXPECT_EQ(form.Document, nullptr);
-    EXPECT_TRUE(calls.empty());
+    EXPECT_TRUE(host.calls.empty());
 }
 
 TEST_F(LoaderTest, LocalFileNeedsNoConnection) {
@@ -111,28 +112,33 @@ TEST_F(LoaderTest, LocalFileNeedsNoConnection) {
     ScoreLoaderServices services = Services();
     EXPECT_EQ(LoadNextLevel(form, services).code, LoadErrorCode::None);
     EXPECT_EQ(connection.asked, 0);
-    EXPECT_TRUE(prompter.shown.empty());
+    EXPECT_TRUE(host.shown.empty());
     EXPECT_EQ(form.score.NoteCount, 1);
 }
 
 TEST_F(LoaderTest, LoadedScoreIsReadEngravedAndShown) {
     form.FilePath = "https://example.org/xml/piece.xml";
-    form.FollowOffset = 30;
-    form.ScrollOffset = 12.5f;
+    form.view.FollowOffset = 30;
+    form.view.ScrollOffset = 12.5f;
+    form.FollowTarget = 9;
+    form.engraving.BeatUnit = "h";
+    form.engraving.ViewTop = 3;
     form.PointedMeasure = 4;
     form.range.FirstMeasureNumber = 0;
     form.Timer1.enabled = true;
     ScoreLoaderServices services = Services();
     EXPECT_EQ(LoadNextLevel(form, services).code, LoadErrorCode::None);
-    EXPECT_EQ(calls, (std::vector<std::string>{"ResetEngravingStart loaded=0", "ResetTempoMark",
-                                               "DrawMusic 1 notes=1"}));
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"ClearPicture", "DrawMusic(true)"}));
+    EXPECT_EQ(form.engraving.BeatUnit, "q");
+    EXPECT_EQ(form.engraving.ViewTop, 0);
+    EXPECT_EQ(form.FollowTarget, 0);
     EXPECT_TRUE(form.ScoreLoaded);
     EXPECT_TRUE(form.ScoreShown);
     EXPECT_NE(form.Document, nullptr);
     EXPECT_EQ(form.score.NoteCount, 1);
     EXPECT_EQ(form.score.Notes[0].KeyIndex, 46);
-    EXPECT_EQ(form.FollowOffset, 0);
-    EXPECT_EQ(form.ScrollOffset, 0);
+    EXPECT_EQ(form.view.FollowOffset, 0);
+    EXPECT_EQ(form.view.ScrollOffset, 0);
     EXPECT_EQ(form.PointedMeasure, 0);
     EXPECT_EQ(form.range.FirstMeasureNumber, 1);
     EXPECT_EQ(form.lblPage.text, "0");
@@ -140,7 +146,7 @@ TEST_F(LoaderTest, LoadedScoreIsReadEngravedAndShown) {
     EXPECT_EQ(form.imgMode.picture, 6);
     EXPECT_FALSE(form.ProgressBar1.visible);
     EXPECT_FALSE(form.BusyPointer);
-    EXPECT_TRUE(form.WindowEnabled);
+    EXPECT_TRUE(form.Enabled);
     EXPECT_TRUE(form.Timer1.enabled);
     EXPECT_TRUE(form.Timer2.enabled);
 }
@@ -189,13 +195,13 @@ TEST_F(LoaderTest, FailureEnablesTheControlsAndReturnsTheReason) {
         f.LevelNumber = c.level;
         f.CanQuit = false;
         server.asked.clear();
-        calls.clear();
+        host.calls.clear();
         ScoreLoaderServices services = Services();
         LoadError error = LoadNextLevel(f, services);
         EXPECT_EQ(error.code, c.code) << c.name;
         EXPECT_FALSE(error.reason.empty()) << c.name;
         EXPECT_EQ(server.asked.size(), c.fetches) << c.name;
-        EXPECT_TRUE(calls.empty()) << c.name;
+        EXPECT_TRUE(host.calls.empty()) << c.name;
         EXPECT_FALSE(f.ScoreLoaded) << c.name;
         EXPECT_TRUE(f.CanQuit);
         EXPECT_TRUE(f.Stopped);
@@ -219,21 +225,11 @@ TEST_F(LoaderTest, ServerBaseDefaultsToTheApplicationFolder) {
 }
 
 TEST_F(LoaderTest, ReaderDisablesTheWindowAndShowsProgress) {
-    struct Watcher {
-        Form1* form;
-        std::vector<std::string> seen;
-    } watch{&form, {}};
     form.FilePath = "https://example.org/xml/piece.xml";
+    host.form = &form;
     ScoreLoaderServices services = Services();
-    services.hooks.PumpEvents = [&watch]() {
-        watch.seen.push_back(std::string(watch.form->WindowEnabled ? "enabled" : "disabled") +
-                             (watch.form->Timer2.enabled ? " timer" : " no timer") + " " +
-                             std::to_string(watch.form->ProgressBar1.value) + "/" +
-                             std::to_string(watch.form->ProgressBar1.max) +
-                             (watch.form->ProgressBar1.visible ? " shown" : " hidden"));
-    };
     ASSERT_EQ(LoadNextLevel(form, services).code, LoadErrorCode::None);
-    EXPECT_EQ(watch.seen, (std::vector<std::string>{"disabled no timer 0/0 shown"}));
+    EXPECT_EQ(host.during, (std::vector<std::string>{"disabled no timer 0/0 shown"}));
 }
 
 } // namespace
