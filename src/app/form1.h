@@ -1,9 +1,9 @@
 #pragma once
 
 #include "app/control.h"
-#include "app/pending_state.h"
 #include "engrave/engraving.h"
 #include "engrave/score_view.h"
+#include "midi/midi_state.h"
 #include "model/practice_range.h"
 #include "model/run_tables.h"
 #include "model/score_tables.h"
@@ -54,7 +54,6 @@ struct Form1 {
     ScoreTables score;
     PracticeRange range;
     RunTables run;
-    PendingState pend;
 
     // --- score view and engraving results -------------------------------------------------
     ScoreView view;
@@ -154,6 +153,10 @@ struct Form1 {
         ProgressBar1, fraTitle, fraScores, fraOptions, fraTotals;
     std::int32_t VSliderPos = 0;
     std::int32_t ProgressValue = 0, ProgressMax = 0;
+
+    // --- MIDI devices and the on-screen piano ---------------------------------------------
+    MidiState midi;
+    PianoState piano;
 };
 
 } // namespace scorvia

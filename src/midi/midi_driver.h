@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace scorvia {
+
+/// Result codes of opening a device, shown to the user as a number ("rc = ...").
+enum MidiResult : int {
+    kMidiOk = 0,
+    kMidiError = 1,     ///< the device refused for a reason of its own
+    kMidiBadDevice = 2, ///< no device with that number (unplugged, or the list changed)
+    kMidiAllocated = 4, ///< the device is in use
+    kMidiNoDriver = 6,  ///< no MIDI system to open it with
+};
+
+/// Raw bytes from a device, called on the device's own thread. `count` bytes form one packet: a
+/// whole message on transports that deliver messages (ALSA, JACK), any run of bytes otherwise.
+using MidiBytesReceiver = std::function<void(const std::uint8_t* bytes, std::size_t count)>;
+
+/// An open input. Destroying it closes the device; once the destructor returns the receiver is
+/// never called again.
+class MidiInConnection {
+public:
+    virtual ~MidiInConnection() = default;
+};
+
+/// An open output. Send may be called from any thread but not from two at once (the controls
+/// serialise their sends).
+class MidiOutConnection {
+public:
+    virtual ~MidiOutConnection() = default;
+    /// Sends one whole message; false when the device refused it (gone, full).
+    virtual bool Send(const std::uint8_t* bytes, std::size_t count) = 0;
+};
+
+template <class T> struct MidiOpened {
+    std::unique_ptr<T> connection;
+    int result = kMidiOk;
+};
+
+/// A MIDI system: lists its devices and opens them. Outputs are numbered from −1: −1 is the
+/// mapper (the built-in synthesizer in the program), 0.. the other outputs. Listing and opening
+/// happen on the window thread.
+class MidiDriver {
+public:
+    virtual ~MidiDriver() = default;
+
+    virtual int InputCount() = 0;
+    /// Name of input `device`, nothing when it does not exist (any more).
+    virtual std::optional<std::string> InputName(int device) = 0;
+    virtual MidiOpened<MidiInConnection> OpenInput(int device, MidiBytesReceiver receiver) = 0;
+
+    /// Outputs besides the mapper.
+    virtual int OutputCount() = 0;
+    virtual std::optional<std::string> OutputName(int device) = 0;
+    virtual MidiOpened<MidiOutConnection> OpenOutput(int device) = 0;
+};
+
+} // namespace scorvia

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <optional>
+
+namespace scorvia {
+
+enum class MidiEventKind {
+    InputWaiting, ///< the input control has queued messages (its event 10)
+    OutputFlag,   ///< a flagged queued message has been sent (the output control's event 10)
+    QueueEnded,   ///< the output queue has been played to its end (event 12)
+};
+
+struct MidiEvent {
+    MidiEventKind kind = MidiEventKind::InputWaiting;
+    std::int32_t flag = 0;        ///< OutputFlag: the message's event flag
+    std::uint64_t generation = 0; ///< output events: the queue run that sent them
+};
+
+/// Where the device and queue threads leave their events for the window thread. Any thread may
+/// post; only the window thread takes. The wake function, when set, is called after each post on
+/// the posting thread (the Qt layer uses it to schedule a drain on the GUI thread).
+class MidiEventSink {
+public:
+    void Post(const MidiEvent& event);
+    std::optional<MidiEvent> Take();
+    std::size_t Size() const;
+    void SetWake(std::function<void()> wake);
+
+private:
+    mutable std::mutex m_mutex;
+    std::deque<MidiEvent> m_events;
+    std::function<void()> m_wake;
+};
+
+} // namespace scorvia

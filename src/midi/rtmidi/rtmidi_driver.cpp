@@ -1,0 +1,282 @@
+#include "midi/rtmidi/rtmidi_driver.h"
+
+#include "midi/midi_log.h"
+#include "midi/system_env.h"
+
+#include <jack/jack.h>
+#include <rtmidi/RtMidi.h>
+
+namespace scorvia {
+
+namespace {
+
+void LogRtMidiError(RtMidiError::Type type, const std::string& text, void*) {
+    const bool warning = type == RtMidiError::WARNING || type == RtMidiError::DEBUG_WARNING;
+    MidiLog(warning ? MidiLogLevel::Warning : MidiLogLevel::Error, "rtmidi: " + text);
+}
+
+bool JackServerRunning() {
+    jack_status_t status{};
+    jack_client_t* client = jack_client_open("scorvia-probe", JackNoStartServer, &status);
+    if (!client) {
+        return false;
+    }
+    jack_client_close(client);
+    return true;
+}
+
+template <class Port> std::vector<std::string> PortNames(Port& port) {
+    std::vector<std::string> names;
+    const unsigned count = port.getPortCount();
+    for (unsigned i = 0; i < count; ++i) {
+        names.push_back(port.getPortName(i));
+    }
+    return names;
+}
+
+// The index of `name` among the port's current ports, or -1.
+template <class Port> int FindPort(Port& port, const std::string& name) {
+    const unsigned count = port.getPortCount();
+    for (unsigned i = 0; i < count; ++i) {
+        if (port.getPortName(i) == name) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+class RtInConnection final : public MidiInConnection {
+public:
+    RtInConnection(std::unique_ptr<RtMidiIn> port, MidiBytesReceiver receiver)
+        : m_port(std::move(port)), m_receiver(std::move(receiver)) {}
+    ~RtInConnection() override {
+        // Closing the port stops the device thread before the receiver goes away.
+        try {
+            m_port->cancelCallback();
+            m_port->closePort();
+        } catch (const RtMidiError& error) {
+            MidiLog(MidiLogLevel::Warning, "rtmidi: " + error.getMessage());
+        }
+        m_port.reset();
+    }
+
+    void Start() { m_port->setCallback(&RtInConnection::Callback, this); }
+
+private:
+    static void Callback(double, std::vector<unsigned char>* message, void* self) {
+        if (message && !message->empty()) {
+            static_cast<RtInConnection*>(self)->m_receiver(message->data(), message->size());
+        }
+    }
+
+    std::unique_ptr<RtMidiIn> m_port;
+    MidiBytesReceiver m_receiver;
+};
+
+class RtOutConnection final : public MidiOutConnection {
+public:
+    explicit RtOutConnection(std::unique_ptr<RtMidiOut> port) : m_port(std::move(port)) {}
+    ~RtOutConnection() override {
+        try {
+            m_port->closePort();
+        } catch (const RtMidiError& error) {
+            MidiLog(MidiLogLevel::Warning, "rtmidi: " + error.getMessage());
+        }
+    }
+    bool Send(const std::uint8_t* bytes, std::size_t count) override {
+        try {
+            m_port->sendMessage(bytes, count);
+            return true;
+        } catch (const RtMidiError& error) {
+            MidiLog(MidiLogLevel::Warning, "rtmidi: " + error.getMessage());
+            return false;
+        }
+    }
+
+private:
+    std::unique_ptr<RtMidiOut> m_port;
+};
+
+template <class Port> std::unique_ptr<Port> MakePort(int api, const std::string& clientName) {
+    auto port = std::make_unique<Port>(static_cast<RtMidi::Api>(api), clientName);
+    port->setErrorCallback(&LogRtMidiError, nullptr);
+    return port;
+}
+
+} // namespace
+
+RtMidiDriver::RtMidiDriver(Api api, std::string clientName)
+    : m_wanted(api), m_clientName(std::move(clientName)) {
+    PrepareSoundSystems();
+}
+
+RtMidiDriver::~RtMidiDriver() = default;
+
+std::string RtMidiDriver::ActiveApi() const {
+    switch (m_api) {
+    case RtMidi::LINUX_ALSA:
+        return "alsa";
+    case RtMidi::UNIX_JACK:
+        return "jack";
+    default:
+        return m_api ? RtMidi::getApiName(static_cast<RtMidi::Api>(m_api)) : std::string();
+    }
+}
+
+bool RtMidiDriver::Probe() {
+    if (m_api != 0 && (m_api != RtMidi::UNIX_JACK || JackServerRunning())) {
+        return true;
+    }
+    m_api = 0;
+    std::vector<RtMidi::Api> compiled;
+    RtMidi::getCompiledApi(compiled);
+    auto has = [&](RtMidi::Api api) {
+        for (RtMidi::Api a : compiled) {
+            if (a == api) {
+                return true;
+            }
+        }
+        return false;
+    };
+    if (m_wanted != Api::Jack && has(RtMidi::LINUX_ALSA)) {
+        try {
+            // Creating the client is the test: it throws when there is no sequencer.
+            RtMidiIn probe(RtMidi::LINUX_ALSA, m_clientName);
+            m_api = RtMidi::LINUX_ALSA;
+            return true;
+        } catch (const RtMidiError& error) {
+            MidiLog(MidiLogLevel::Info, "rtmidi: no ALSA sequencer: " + error.getMessage());
+        }
+    }
+    if (m_wanted != Api::Alsa && has(RtMidi::UNIX_JACK) && JackServerRunning()) {
+        m_api = RtMidi::UNIX_JACK;
+        return true;
+    }
+    return false;
+}
+
+bool RtMidiDriver::IsOwnPort(const std::string& name) const {
+    // JACK names a second client of the same name "Scorvia-01".
+    return name.rfind(m_clientName + ":", 0) == 0 || name.rfind(m_clientName + "-", 0) == 0;
+}
+
+void RtMidiDriver::RefreshInputs() {
+    m_inputNames.clear();
+    if (!Probe()) {
+        return;
+    }
+    try {
+        auto port = MakePort<RtMidiIn>(m_api, m_clientName + "-list");
+        for (std::string& name : PortNames(*port)) {
+            if (!IsOwnPort(name)) {
+                m_inputNames.push_back(std::move(name));
+            }
+        }
+    } catch (const RtMidiError& error) {
+        MidiLog(MidiLogLevel::Warning, "rtmidi: " + error.getMessage());
+    }
+}
+
+void RtMidiDriver::RefreshOutputs() {
+    m_outputNames.clear();
+    if (!Probe()) {
+        return;
+    }
+    try {
+        auto port = MakePort<RtMidiOut>(m_api, m_clientName + "-list");
+        for (std::string& name : PortNames(*port)) {
+            if (!IsOwnPort(name)) {
+                m_outputNames.push_back(std::move(name));
+            }
+        }
+    } catch (const RtMidiError& error) {
+        MidiLog(MidiLogLevel::Warning, "rtmidi: " + error.getMessage());
+    }
+}
+
+int RtMidiDriver::InputCount() {
+    RefreshInputs();
+    return static_cast<int>(m_inputNames.size());
+}
+
+std::optional<std::string> RtMidiDriver::InputName(int device) {
+    if (device < 0 || device >= static_cast<int>(m_inputNames.size())) {
+        return std::nullopt;
+    }
+    return m_inputNames[static_cast<std::size_t>(device)];
+}
+
+int RtMidiDriver::OutputCount() {
+    RefreshOutputs();
+    return static_cast<int>(m_outputNames.size());
+}
+
+std::optional<std::string> RtMidiDriver::OutputName(int device) {
+    if (device < 0 || device >= static_cast<int>(m_outputNames.size())) {
+        return std::nullopt;
+    }
+    return m_outputNames[static_cast<std::size_t>(device)];
+}
+
+MidiOpened<MidiInConnection> RtMidiDriver::OpenInput(int device, MidiBytesReceiver receiver) {
+    if (m_inputNames.empty()) {
+        RefreshInputs();
+    }
+    if (m_api == 0) {
+        return {nullptr, kMidiNoDriver};
+    }
+    const std::optional<std::string> name = InputName(device);
+    if (!name) {
+        return {nullptr, kMidiBadDevice};
+    }
+    try {
+        auto port = MakePort<RtMidiIn>(m_api, m_clientName);
+        const int index = FindPort(*port, *name);
+        if (index < 0) {
+            return {nullptr, kMidiBadDevice}; // unplugged since the listing
+        }
+        // Keep system exclusive, time and active sensing: the input control filters by itself.
+        port->ignoreTypes(false, false, false);
+        RtMidiIn* raw = port.get();
+        auto connection = std::make_unique<RtInConnection>(std::move(port), std::move(receiver));
+        connection->Start();
+        raw->openPort(static_cast<unsigned>(index), "Midi In");
+        if (!raw->isPortOpen()) {
+            return {nullptr, kMidiError};
+        }
+        return {std::move(connection), kMidiOk};
+    } catch (const RtMidiError& error) {
+        MidiLog(MidiLogLevel::Warning, "rtmidi: " + error.getMessage());
+        return {nullptr, kMidiError};
+    }
+}
+
+MidiOpened<MidiOutConnection> RtMidiDriver::OpenOutput(int device) {
+    if (m_outputNames.empty()) {
+        RefreshOutputs();
+    }
+    if (m_api == 0) {
+        return {nullptr, kMidiNoDriver};
+    }
+    const std::optional<std::string> name = OutputName(device);
+    if (!name) {
+        return {nullptr, kMidiBadDevice};
+    }
+    try {
+        auto port = MakePort<RtMidiOut>(m_api, m_clientName);
+        const int index = FindPort(*port, *name);
+        if (index < 0) {
+            return {nullptr, kMidiBadDevice};
+        }
+        port->openPort(static_cast<unsigned>(index), "Midi Out");
+        if (!port->isPortOpen()) {
+            return {nullptr, kMidiError};
+        }
+        return {std::make_unique<RtOutConnection>(std::move(port)), kMidiOk};
+    } catch (const RtMidiError& error) {
+        MidiLog(MidiLogLevel::Warning, "rtmidi: " + error.getMessage());
+        return {nullptr, kMidiError};
+    }
+}
+
+} // namespace scorvia
