@@ -21,7 +21,7 @@ private:
 } // namespace
 
 SystemMidiDriver::SystemMidiDriver(const Options& options)
-    : m_options(options), m_system(options.api, options.clientName) {}
+    : m_options(options), m_alsa(options.clientName), m_jack(options.clientName) {}
 
 SystemMidiDriver::~SystemMidiDriver() = default;
 
@@ -36,24 +36,66 @@ std::shared_ptr<FluidSynthDevice> SystemMidiDriver::Synth() {
     return m_synth;
 }
 
+std::string SystemMidiDriver::ActiveApi() const {
+    if (m_active == &m_alsa) {
+        return "alsa";
+    }
+    return m_active == &m_jack ? "jack" : "";
+}
+
+MidiDriver* SystemMidiDriver::Choose() {
+    m_active = nullptr;
+    if (m_options.api != Api::Jack && m_alsa.Available()) {
+        m_active = &m_alsa;
+    } else if (m_options.api != Api::Alsa && JackMidiDriver::ServerRunning()) {
+        m_active = &m_jack;
+    }
+    return m_active;
+}
+
+MidiDriver* SystemMidiDriver::Active() { return m_active ? m_active : Choose(); }
+
+int SystemMidiDriver::InputCount() {
+    MidiDriver* system = Choose();
+    return system ? system->InputCount() : 0;
+}
+
+std::optional<std::string> SystemMidiDriver::InputName(int device) {
+    return m_active ? m_active->InputName(device) : std::nullopt;
+}
+
+MidiOpened<MidiInConnection> SystemMidiDriver::OpenInput(int device, MidiBytesReceiver receiver) {
+    MidiDriver* system = Active();
+    if (!system) {
+        return {nullptr, kMidiNoDriver};
+    }
+    return system->OpenInput(device, std::move(receiver));
+}
+
+int SystemMidiDriver::OutputCount() {
+    MidiDriver* system = Choose();
+    return system ? system->OutputCount() : 0;
+}
+
 std::optional<std::string> SystemMidiDriver::OutputName(int device) {
     if (device == -1) {
         return std::string("MIDI Mapper");
     }
-    return m_system.OutputName(device);
+    return m_active ? m_active->OutputName(device) : std::nullopt;
 }
 
 MidiOpened<MidiOutConnection> SystemMidiDriver::OpenOutput(int device) {
-    if (device != -1) {
-        return m_system.OpenOutput(device);
+    if (device == -1) {
+        if (std::shared_ptr<FluidSynthDevice> synth = Synth()) {
+            return {std::make_unique<SynthConnection>(std::move(synth)), kMidiOk};
+        }
+        device = 0; // no synthesizer: the mapper takes the first system output
     }
-    if (std::shared_ptr<FluidSynthDevice> synth = Synth()) {
-        return {std::make_unique<SynthConnection>(std::move(synth)), kMidiOk};
+    MidiDriver* system = Active();
+    if (!system) {
+        return {nullptr, kMidiNoDriver};
     }
-    if (m_system.OutputCount() > 0) {
-        return m_system.OpenOutput(0);
-    }
-    return {nullptr, kMidiNoDriver};
+    return system->OpenOutput(device);
 }
 
 } // namespace scorvia

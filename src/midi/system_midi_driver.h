@@ -1,5 +1,6 @@
 #pragma once
 
+#include "midi/jack/jack_midi_driver.h"
 #include "midi/midi_driver.h"
 #include "midi/rtmidi/rtmidi_driver.h"
 
@@ -11,13 +12,17 @@ namespace scorvia {
 class FluidSynthDevice;
 
 /// The program's MIDI system: the built-in synthesizer as the mapper (output −1, first in the
-/// list), the system's devices through RtMidi after it. One synthesizer serves every opening of
-/// the mapper, so the output control and the direct output sound through the same instance. When
-/// the synthesizer cannot start, the mapper falls back to the first system output.
+/// list), then the system's devices: the ALSA sequencer through RtMidi, or, when creating the ALSA
+/// client fails, a running JACK server; with neither, no devices. The choice is made afresh at
+/// every listing. One synthesizer serves every opening of the mapper, so the output control and
+/// the direct output sound through the same instance; when it cannot start, the mapper falls back
+/// to the first system output.
 class SystemMidiDriver final : public MidiDriver {
 public:
+    enum class Api { Automatic, Alsa, Jack };
+
     struct Options {
-        RtMidiDriver::Api api = RtMidiDriver::Api::Automatic;
+        Api api = Api::Automatic;
         std::string clientName = "Scorvia";
         bool startAudio = true; ///< false: the synthesizer renders off-line only
     };
@@ -27,20 +32,24 @@ public:
 
     /// The synthesizer, started on first use; null when it cannot start.
     std::shared_ptr<FluidSynthDevice> Synth();
-    RtMidiDriver& System() { return m_system; }
+    /// "alsa", "jack" or empty: the system the last listing found.
+    std::string ActiveApi() const;
 
-    int InputCount() override { return m_system.InputCount(); }
-    std::optional<std::string> InputName(int device) override { return m_system.InputName(device); }
-    MidiOpened<MidiInConnection> OpenInput(int device, MidiBytesReceiver receiver) override {
-        return m_system.OpenInput(device, std::move(receiver));
-    }
-    int OutputCount() override { return m_system.OutputCount(); }
+    int InputCount() override;
+    std::optional<std::string> InputName(int device) override;
+    MidiOpened<MidiInConnection> OpenInput(int device, MidiBytesReceiver receiver) override;
+    int OutputCount() override;
     std::optional<std::string> OutputName(int device) override;
     MidiOpened<MidiOutConnection> OpenOutput(int device) override;
 
 private:
+    MidiDriver* Choose();
+    MidiDriver* Active(); // the last choice, or a fresh one when there is none
+
     Options m_options;
-    RtMidiDriver m_system;
+    RtMidiDriver m_alsa;
+    JackMidiDriver m_jack;
+    MidiDriver* m_active = nullptr;
     std::mutex m_synthMutex;
     std::shared_ptr<FluidSynthDevice> m_synth;
     bool m_synthTried = false;

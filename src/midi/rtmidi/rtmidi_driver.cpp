@@ -3,7 +3,6 @@
 #include "midi/midi_log.h"
 #include "midi/system_env.h"
 
-#include <jack/jack.h>
 #include <rtmidi/RtMidi.h>
 
 namespace scorvia {
@@ -13,16 +12,6 @@ namespace {
 void LogRtMidiError(RtMidiError::Type type, const std::string& text, void*) {
     const bool warning = type == RtMidiError::WARNING || type == RtMidiError::DEBUG_WARNING;
     MidiLog(warning ? MidiLogLevel::Warning : MidiLogLevel::Error, "rtmidi: " + text);
-}
-
-bool JackServerRunning() {
-    jack_status_t status{};
-    jack_client_t* client = jack_client_open("scorvia-probe", JackNoStartServer, &status);
-    if (!client) {
-        return false;
-    }
-    jack_client_close(client);
-    return true;
 }
 
 template <class Port> std::vector<std::string> PortNames(Port& port) {
@@ -105,64 +94,37 @@ template <class Port> std::unique_ptr<Port> MakePort(int api, const std::string&
 
 } // namespace
 
-RtMidiDriver::RtMidiDriver(Api api, std::string clientName)
-    : m_wanted(api), m_clientName(std::move(clientName)) {
+RtMidiDriver::RtMidiDriver(std::string clientName) : m_clientName(std::move(clientName)) {
     PrepareSoundSystems();
+#if defined(__linux__)
+    m_api = RtMidi::LINUX_ALSA;
+#else
+    m_api = RtMidi::UNSPECIFIED;
+#endif
 }
 
 RtMidiDriver::~RtMidiDriver() = default;
 
-std::string RtMidiDriver::ActiveApi() const {
-    switch (m_api) {
-    case RtMidi::LINUX_ALSA:
-        return "alsa";
-    case RtMidi::UNIX_JACK:
-        return "jack";
-    default:
-        return m_api ? RtMidi::getApiName(static_cast<RtMidi::Api>(m_api)) : std::string();
+bool RtMidiDriver::Available() {
+    try {
+        // Creating the client is the test: it throws when there is no sequencer.
+        RtMidiIn probe(static_cast<RtMidi::Api>(m_api), m_clientName + "-probe");
+        m_available = true;
+    } catch (const RtMidiError& error) {
+        MidiLog(MidiLogLevel::Info, "rtmidi: no MIDI system: " + error.getMessage());
+        m_available = false;
     }
-}
-
-bool RtMidiDriver::Probe() {
-    if (m_api != 0 && (m_api != RtMidi::UNIX_JACK || JackServerRunning())) {
-        return true;
-    }
-    m_api = 0;
-    std::vector<RtMidi::Api> compiled;
-    RtMidi::getCompiledApi(compiled);
-    auto has = [&](RtMidi::Api api) {
-        for (RtMidi::Api a : compiled) {
-            if (a == api) {
-                return true;
-            }
-        }
-        return false;
-    };
-    if (m_wanted != Api::Jack && has(RtMidi::LINUX_ALSA)) {
-        try {
-            // Creating the client is the test: it throws when there is no sequencer.
-            RtMidiIn probe(RtMidi::LINUX_ALSA, m_clientName);
-            m_api = RtMidi::LINUX_ALSA;
-            return true;
-        } catch (const RtMidiError& error) {
-            MidiLog(MidiLogLevel::Info, "rtmidi: no ALSA sequencer: " + error.getMessage());
-        }
-    }
-    if (m_wanted != Api::Alsa && has(RtMidi::UNIX_JACK) && JackServerRunning()) {
-        m_api = RtMidi::UNIX_JACK;
-        return true;
-    }
-    return false;
+    return m_available;
 }
 
 bool RtMidiDriver::IsOwnPort(const std::string& name) const {
-    // JACK names a second client of the same name "Scorvia-01".
+    // Our clients are "Scorvia" and "Scorvia-..." (listing and probing clients).
     return name.rfind(m_clientName + ":", 0) == 0 || name.rfind(m_clientName + "-", 0) == 0;
 }
 
 void RtMidiDriver::RefreshInputs() {
     m_inputNames.clear();
-    if (!Probe()) {
+    if (!Available()) {
         return;
     }
     try {
@@ -179,7 +141,7 @@ void RtMidiDriver::RefreshInputs() {
 
 void RtMidiDriver::RefreshOutputs() {
     m_outputNames.clear();
-    if (!Probe()) {
+    if (!Available()) {
         return;
     }
     try {
@@ -222,7 +184,7 @@ MidiOpened<MidiInConnection> RtMidiDriver::OpenInput(int device, MidiBytesReceiv
     if (m_inputNames.empty()) {
         RefreshInputs();
     }
-    if (m_api == 0) {
+    if (!m_available) {
         return {nullptr, kMidiNoDriver};
     }
     const std::optional<std::string> name = InputName(device);
@@ -255,7 +217,7 @@ MidiOpened<MidiOutConnection> RtMidiDriver::OpenOutput(int device) {
     if (m_outputNames.empty()) {
         RefreshOutputs();
     }
-    if (m_api == 0) {
+    if (!m_available) {
         return {nullptr, kMidiNoDriver};
     }
     const std::optional<std::string> name = OutputName(device);
