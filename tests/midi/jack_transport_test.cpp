@@ -1,2 +1,357 @@
-// placeholder, written next
+// Real MIDI transport: a JACK server (scripts/with-services starts one on the dummy driver), a
+// keyboard played by a separate JACK client into Scorvia's input, and Scorvia's output read back
+// by the same client.
+#include "app/form1.h"
+#include "midi/midi_devices.h"
+#include "midi/midi_input.h"
+#include "midi/midi_output.h"
+#include "midi/sounding_notes.h"
+#include "midi/system_midi_driver.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <jack/jack.h>
+#include <jack/midiport.h>
+#include <mutex>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace scorvia {
+namespace {
+
+using Packet = std::vector<std::uint8_t>;
+using namespace std::chrono_literals;
+
+/// A keyboard and a monitor in one JACK client of the test's own.
+class JackKeyboard {
+public:
+    ~JackKeyboard() {
+        // A client of a server that died must not be closed (libjack crashes); the test ends soon.
+        if (m_client && !m_dead) {
+            jack_client_close(m_client);
+        }
+    }
+
+    bool Open() {
+        jack_status_t status{};
+        m_client = jack_client_open("scorvia-test-keys", JackNoStartServer, &status);
+        if (!m_client) {
+            return false;
+        }
+        m_keys = jack_port_register(m_client, "keys", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
+        m_monitor = jack_port_register(m_client, "monitor", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
+        jack_set_process_callback(m_client, &JackKeyboard::Process, this);
+        jack_on_shutdown(
+            m_client, [](void* self) { static_cast<JackKeyboard*>(self)->m_dead = true; }, this);
+        return m_keys && m_monitor && jack_activate(m_client) == 0;
+    }
+
+    std::string KeysPort() const { return jack_port_name(m_keys); }
+    std::string MonitorPort() const { return jack_port_name(m_monitor); }
+
+    void Play(const Packet& packet) {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        m_toSend.push_back(packet);
+    }
+    std::size_t Unsent() {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        return m_toSend.size();
+    }
+    std::vector<Packet> Received() {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        return m_received;
+    }
+
+private:
+    static int Process(jack_nframes_t frames, void* self) {
+        auto* keyboard = static_cast<JackKeyboard*>(self);
+        void* out = jack_port_get_buffer(keyboard->m_keys, frames);
+        void* in = jack_port_get_buffer(keyboard->m_monitor, frames);
+        jack_midi_clear_buffer(out);
+        std::lock_guard<std::mutex> guard(keyboard->m_mutex);
+        while (!keyboard->m_toSend.empty()) {
+            const Packet& packet = keyboard->m_toSend.front();
+            if (jack_midi_event_write(out, 0, packet.data(), packet.size()) != 0) {
+                break; // this period is full
+            }
+            keyboard->m_toSend.pop_front();
+        }
+        const jack_nframes_t count = jack_midi_get_event_count(in);
+        for (jack_nframes_t i = 0; i < count; ++i) {
+            jack_midi_event_t event;
+            if (jack_midi_event_get(&event, in, i) == 0) {
+                keyboard->m_received.emplace_back(event.buffer, event.buffer + event.size);
+            }
+        }
+        return 0;
+    }
+
+    jack_client_t* m_client = nullptr;
+    std::atomic<bool> m_dead{false};
+    jack_port_t* m_keys = nullptr;
+    jack_port_t* m_monitor = nullptr;
+    std::mutex m_mutex;
+    std::deque<Packet> m_toSend;
+    std::vector<Packet> m_received;
+};
+
+bool JackServerAnswers() {
+    jack_status_t status{};
+    jack_client_t* client = jack_client_open("scorvia-test-probe", JackNoStartServer, &status);
+    if (!client) {
+        return false;
+    }
+    jack_client_close(client);
+    return true;
+}
+
+/// Scorvia's window on the JACK system with both devices on the keyboard's ports.
+struct JackWindow {
+    Form1 form;
+    std::shared_ptr<SystemMidiDriver> driver;
+    std::vector<std::array<std::int32_t, 3>> notes;
+    std::vector<std::int32_t> flags;
+    int ends = 0;
+
+    explicit JackWindow(const JackKeyboard& keyboard) {
+        SystemMidiDriver::Options options;
+        options.api = SystemMidiDriver::Api::Jack;
+        options.startAudio = false;
+        driver = std::make_shared<SystemMidiDriver>(options);
+        AttachMidiSystem(form, driver);
+        form.midi.ProcessNotes = [this](std::int32_t n, std::int32_t v, std::int32_t t) {
+            notes.push_back({n, v, t});
+        };
+        form.midi.OutputEvent10 = [this](std::int32_t flag) { flags.push_back(flag); };
+        form.midi.OutputEvent12 = [this] { ++ends; };
+        Image6_Click(form, [&] {
+            const auto& ins = form.midi.frmMidi.lstMidiIn.items;
+            const auto& outs = form.midi.frmMidi.lstMidiOut.items;
+            lstMidiIn_Click(form, static_cast<std::int32_t>(
+                                      std::find(ins.begin(), ins.end(), keyboard.KeysPort()) - ins.begin()));
+            lstMidiOut_Click(form,
+                             static_cast<std::int32_t>(
+                                 std::find(outs.begin(), outs.end(), keyboard.MonitorPort()) - outs.begin()));
+            lblOK_Click(form);
+        });
+        SetMidiInputEvents(form, true);
+    }
+    ~JackWindow() {
+        CloseMidiINDeviceEX(form);
+        CloseMidiOutDeviceEX(form);
+    }
+
+    /// Runs the window's side until `done` holds; false after `limit`.
+    template <class Done> bool RunUntil(Done done, std::chrono::seconds limit = 10s) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                return false;
+            }
+            DrainMidiEvents(form);
+            std::this_thread::sleep_for(1ms);
+        }
+        return true;
+    }
+};
+
+std::vector<int> NotesOf(const std::vector<Packet>& packets) {
+    std::vector<int> notes;
+    for (const auto& packet : packets) {
+        notes.push_back(packet.size() > 1 ? packet[1] : -1);
+    }
+    return notes;
+}
+
+class JackTransport : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!JackServerAnswers()) {
+            GTEST_SKIP() << "no JACK server is running; scripts/with-services starts one (jackd -d dummy)";
+        }
+        ASSERT_TRUE(m_keyboard.Open());
+    }
+    JackKeyboard m_keyboard;
+};
+
+TEST_F(JackTransport, KeyboardNotesAreEchoedAndJudged) {
+    JackWindow window(m_keyboard);
+    if (!std::filesystem::exists("/dev/snd/seq")) {
+        EXPECT_EQ(window.driver->ActiveApi(), "jack") << "no ALSA sequencer here: JACK is the fallback";
+    }
+    ASSERT_EQ(window.form.midi.MIDIInput1->State(), 2);
+    ASSERT_EQ(window.form.midi.MIDIOutput1->State(), 1);
+    m_keyboard.Play({0x90, 60, 100});
+    m_keyboard.Play({0x90, 60, 0});
+    m_keyboard.Play({0x80, 64, 64});
+    ASSERT_TRUE(
+        window.RunUntil([&] { return window.notes.size() == 3 && m_keyboard.Received().size() == 3; }));
+    EXPECT_EQ(m_keyboard.Received(), (std::vector<Packet>{{0x90, 60, 100}, {0x90, 60, 0}, {0x80, 64, 64}}));
+    EXPECT_EQ(window.notes[0][1], 100);
+    EXPECT_EQ(window.notes[1][1], 0);
+    EXPECT_EQ(window.notes[2][1], 0);
+}
+
+TEST_F(JackTransport, MalformedPacketsAreDroppedAndNothingIsHandledTwice) {
+    JackWindow window(m_keyboard);
+    m_keyboard.Play({0x90, 60, 100, 62, 90}); // running status inside one event
+    m_keyboard.Play({0x91, 61});              // truncated
+    m_keyboard.Play({0xF4});                  // undefined
+    m_keyboard.Play({0xFE});                  // active sensing
+    m_keyboard.Play({0x90, 70, 1});           // sentinel
+    ASSERT_TRUE(window.RunUntil([&] { return !window.notes.empty() && window.notes.back()[0] == 70; }));
+    std::vector<int> judged;
+    for (const auto& n : window.notes) {
+        judged.push_back(n[0]);
+    }
+    EXPECT_EQ(judged, (std::vector<int>{60, 62, 70}));
+    ASSERT_TRUE(window.RunUntil([&] { return m_keyboard.Received().size() >= 3; }));
+    EXPECT_EQ(NotesOf(m_keyboard.Received()), (std::vector<int>{60, 62, 70}));
+}
+
+TEST_F(JackTransport, OutputQueueReachesTheOutputPortInOrderWithItsEvents) {
+    JackWindow window(m_keyboard);
+    MidiOutput& output = *window.form.midi.MIDIOutput1;
+    for (int i = 0; i < 4; ++i) {
+        QueuedMidiMessage queued;
+        queued.timeMs = i * 20;
+        queued.eventFlag = (i == 1 || i == 2) ? 1 : 0;
+        queued.message.status = 0x95;
+        queued.message.data1 = static_cast<std::uint8_t>(60 + i);
+        queued.message.data2 = 90;
+        output.Enqueue(queued);
+    }
+    output.Start();
+    ASSERT_TRUE(window.RunUntil([&] { return window.ends == 1 && m_keyboard.Received().size() == 4; }));
+    EXPECT_EQ(NotesOf(m_keyboard.Received()), (std::vector<int>{60, 61, 62, 63}));
+    EXPECT_EQ(window.flags, (std::vector<std::int32_t>{1, 1}));
+}
+
+TEST_F(JackTransport, FloodOfAHundredThousandMessagesStaysBoundedAndInOrder) {
+    JackWindow window(m_keyboard);
+    constexpr int kFlood = 100'000;
+    for (int i = 0; i < kFlood; ++i) {
+        m_keyboard.Play(
+            {0x90, static_cast<std::uint8_t>((i >> 7) & 0x7F), static_cast<std::uint8_t>(i & 0x7F)});
+    }
+    MidiInput& input = *window.form.midi.MIDIInput1;
+    ASSERT_TRUE(window.RunUntil(
+        [&] { return window.notes.size() + input.DroppedCount() == static_cast<std::size_t>(kFlood); }, 60s))
+        << "handled " << window.notes.size() << ", dropped " << input.DroppedCount() << ", unsent "
+        << m_keyboard.Unsent();
+    long previous = -1;
+    for (const auto& n : window.notes) {
+        const long low = n[0] * 128 + n[1];
+        const long step = (low - previous % 16384 + 16384) % 16384;
+        ASSERT_NE(step, 0) << "handled twice after " << previous;
+        previous += step;
+    }
+    EXPECT_LT(previous, kFlood);
+    EXPECT_LE(input.QueueCount(), MidiInputQueue::kDefaultCapacity);
+}
+
+TEST(JackAbsent, NoServerMeansNoDevicesAndNoServerIsStarted) {
+    setenv("JACK_DEFAULT_SERVER", "scorvia-no-such-server", 1);
+    Form1 form;
+    SystemMidiDriver::Options options;
+    options.api = SystemMidiDriver::Api::Jack;
+    options.startAudio = false;
+    AttachMidiSystem(form, std::make_shared<SystemMidiDriver>(options));
+    form.midi.MidiInDevice = 0;
+    Image6_Click(form, nullptr);
+    EXPECT_EQ(form.midi.frmMidi.lstMidiOut.items, (std::vector<std::string>{"MIDI Mapper"}));
+    EXPECT_TRUE(form.midi.frmMidi.lstMidiIn.items.empty());
+    EXPECT_EQ(form.midi.MIDIInput1->State(), 0);
+    EXPECT_EQ(form.midi.MIDIOutput1->State(), 1) << "the built-in synthesizer";
+    EXPECT_FALSE(JackServerAnswers()) << "nothing started a server";
+}
+
+// Aborts the test process when the guarded section hangs, so a hang fails instead of blocking CI.
+class Watchdog {
+public:
+    explicit Watchdog(std::chrono::seconds limit)
+        : m_thread([this, limit] {
+              std::unique_lock<std::mutex> lock(m_mutex);
+              if (!m_done.wait_for(lock, limit, [this] { return m_cancelled; })) {
+                  std::fprintf(stderr, "hung after the JACK server died\n");
+                  std::abort();
+              }
+          }) {}
+    ~Watchdog() {
+        {
+            std::lock_guard<std::mutex> guard(m_mutex);
+            m_cancelled = true;
+        }
+        m_done.notify_all();
+        m_thread.join();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+    bool m_cancelled = false;
+    std::thread m_thread;
+};
+
+TEST(JackServerDeath, WindowGoesOnWhenTheServerDiesMidRun) {
+    const std::string server = "scorvia-dying-" + std::to_string(getpid());
+    setenv("JACK_DEFAULT_SERVER", server.c_str(), 1);
+    setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
+    const pid_t jackd = fork();
+    if (jackd == 0) {
+        execlp("jackd", "jackd", "-n", server.c_str(), "--no-realtime", "-d", "dummy", "-r", "48000", "-p",
+               "256", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    ASSERT_GT(jackd, 0);
+    bool up = false;
+    for (int i = 0; i < 100 && !up; ++i) {
+        std::this_thread::sleep_for(50ms);
+        up = JackServerAnswers();
+    }
+    if (!up) {
+        kill(jackd, SIGKILL);
+        waitpid(jackd, nullptr, 0);
+        GTEST_SKIP() << "jackd could not be started here";
+    }
+    Watchdog watchdog(60s);
+    {
+        JackKeyboard keyboard;
+        ASSERT_TRUE(keyboard.Open());
+        JackWindow window(keyboard);
+        keyboard.Play({0x90, 60, 100});
+        ASSERT_TRUE(window.RunUntil([&] { return keyboard.Received().size() == 1; }));
+
+        kill(jackd, SIGKILL);
+        waitpid(jackd, nullptr, 0);
+        std::this_thread::sleep_for(200ms);
+
+        // Far more than the output buffer holds: nothing may wait for a server that is gone.
+        for (int i = 0; i < 20'000; ++i) {
+            StartNoteEX(window.form, 39);
+        }
+        QueuedMidiMessage queued;
+        queued.message.status = 0x95;
+        queued.message.data1 = 60;
+        window.form.midi.MIDIOutput1->Enqueue(queued);
+        window.form.midi.MIDIOutput1->Start();
+        EXPECT_TRUE(window.RunUntil([&] { return window.ends == 1; }));
+        // The device dialog looks for the server again while the old connections are still open.
+        Image6_Click(window.form, nullptr);
+        EXPECT_EQ(window.form.midi.frmMidi.lstMidiOut.items, (std::vector<std::string>{"MIDI Mapper"}));
+        EXPECT_EQ(window.form.midi.MIDIInput1->State(), 0);
+    }
+}
+
+} // namespace
+} // namespace scorvia

@@ -8,6 +8,7 @@
 #include <jack/jack.h>
 #include <jack/midiport.h>
 #include <jack/ringbuffer.h>
+#include <mutex>
 
 namespace scorvia {
 
@@ -15,6 +16,15 @@ namespace {
 
 constexpr std::size_t kOutputBufferBytes = 64 * 1024;
 constexpr std::size_t kMaxEventBytes = 64 * 1024 - 2;
+
+// Clients whose server has died. Closing one crashes libjack once it has tidied up after the
+// server (any later jack_client_open does that), so they are kept, reachable, until the process ends.
+void AbandonClient(jack_client_t* client) {
+    static std::mutex mutex;
+    static std::vector<jack_client_t*> abandoned;
+    std::lock_guard<std::mutex> guard(mutex);
+    abandoned.push_back(client);
+}
 
 jack_client_t* OpenClient(const std::string& name) {
     jack_status_t status{};
@@ -56,11 +66,14 @@ public:
         if (!m_client) {
             return;
         }
-        // After the server has gone only the local handle is left to free.
-        if (m_active && !m_dead.load()) {
-            jack_deactivate(m_client);
+        if (m_dead.load()) {
+            AbandonClient(m_client);
+        } else {
+            if (m_active) {
+                jack_deactivate(m_client);
+            }
+            jack_client_close(m_client);
         }
-        jack_client_close(m_client);
         m_client = nullptr;
         m_port = nullptr;
     }
