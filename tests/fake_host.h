@@ -123,9 +123,9 @@ inline void LoadTestScore(Form1& f, const std::vector<TestNote>& notes) {
     for (int k = 0; k < 88; ++k) {
         static const bool kBlackInOctave[12] = {false, true,  false, false, true,  false,
                                                 true,  false, false, true,  false, true};
-        PianoKeyState& key = f.pend.key[k];
-        key.isBlack = kBlackInOctave[k % 12]; // key 0 is A0
-        key.backColour = key.isBlack ? 0x000000 : 0xFFFFFF;
+        PianoKey& key = f.piano.key[k];
+        key.IsBlack = kBlackInOctave[k % 12]; // key 0 is A0
+        key.backColour = key.IsBlack ? 0x000000 : 0xFFFFFF;
         key.foreColour = key.backColour;
     }
     f.ScoreLoaded = true;

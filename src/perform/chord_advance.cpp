@@ -46,9 +46,9 @@ void HighlightKey(Form1& f, std::int32_t k) {
     if (k < 0 || k >= 88) {
         return;
     }
-    PianoKeyState& key = f.pend.key[k];
+    PianoKey& key = f.piano.key[k];
     bool shown = key.foreColour == kCaptionBlue;
-    key.backColour = key.isBlack ? kKeyBlackHighlight : kKeyWhiteHighlight;
+    key.backColour = key.IsBlack ? kKeyBlackHighlight : kKeyWhiteHighlight;
     if (!shown) {
         key.foreColour = key.backColour;
     }

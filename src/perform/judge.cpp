@@ -278,7 +278,7 @@ void ProcessNotes(Form1& f, WindowHost& host, std::int32_t nNote, std::int32_t n
         return;
     }
     const std::int32_t k = nNote - kLowestNote;
-    PianoKeyState& key = f.pend.key[k];
+    PianoKey& key = f.piano.key[k];
     key.foreColour = (nOnOff > 0 && f.ShowPlayed) ? kCaptionBlue : key.backColour;
     f.run.KeyDown[k] = nOnOff > 0;
     if (f.Mode == kModeLearn) {

@@ -74,7 +74,7 @@ void Slide(Control& frame, bool wanted, std::int32_t pictureHeight) {
 } // namespace
 
 void RestoreKeyColours(Form1& f, bool keepHeld) {
-    for (PianoKeyState& key : f.pend.key) {
+    for (PianoKey& key : f.piano.key) {
         if (key.backColour == kKeyBlackHighlight) {
             key.backColour = kBlack;
         } else if (key.backColour == kKeyWhiteHighlight) {

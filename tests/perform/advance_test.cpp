@@ -92,8 +92,8 @@ TEST(Advance, KeysLightUpOnlyWhenShown) {
         f.ShowKeys = show;
         f.HandMode = 20;
         AdvanceUntilChord(f, host);
-        EXPECT_EQ(f.pend.key[C - 21].backColour, show ? kKeyWhiteHighlight : kWhite);
-        EXPECT_EQ(f.pend.key[61 - 21].backColour, show ? kKeyBlackHighlight : 0u);
+        EXPECT_EQ(f.piano.key[C - 21].backColour, show ? kKeyWhiteHighlight : kWhite);
+        EXPECT_EQ(f.piano.key[61 - 21].backColour, show ? kKeyBlackHighlight : 0u);
         EXPECT_EQ(f.view.MarkedNotes[0].note, 0);
         EXPECT_EQ(f.view.MarkedNotes[0].colour, kMagenta);
     }

@@ -97,7 +97,7 @@ TEST(Learn, NotesOutsideARunOrTheKeyboardChangeNothing) {
     ProcessNotes(f, host, C, 90, 10);
     EXPECT_FALSE(f.run.KeyDown[C - 21]);
     EXPECT_EQ(f.NotesPlayed, 0);
-    EXPECT_EQ(f.pend.key[C - 21].foreColour, f.pend.key[C - 21].backColour);
+    EXPECT_EQ(f.piano.key[C - 21].foreColour, f.piano.key[C - 21].backColour);
 
     RunFixture r(TriadThenD());
     for (int note : {0, 20, 109, 127}) {
@@ -112,10 +112,10 @@ TEST(Learn, NotesOutsideARunOrTheKeyboardChangeNothing) {
 TEST(Learn, HeldKeysShowTheirCaption) {
     RunFixture r(TriadThenD());
     r.On(C);
-    EXPECT_EQ(r.f.pend.key[C - 21].foreColour, 0xFF0000u);
+    EXPECT_EQ(r.f.piano.key[C - 21].foreColour, 0xFF0000u);
     EXPECT_TRUE(r.f.run.KeyDown[C - 21]);
     r.Off(C);
-    EXPECT_EQ(r.f.pend.key[C - 21].foreColour, r.f.pend.key[C - 21].backColour);
+    EXPECT_EQ(r.f.piano.key[C - 21].foreColour, r.f.piano.key[C - 21].backColour);
 }
 
 TEST(Learn, TimingSamplesAndHeldRatios) {
