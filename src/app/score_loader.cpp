@@ -15,7 +15,7 @@ public:
     void ReaderStarted() override {
         m_form.Enabled = false;
         m_form.BusyPointer = true;
-        m_form.engraving.BeatUnit = "q";
+        m_form.engraving.BeatUnit.assign(1, 'q'); // "q"; assigning the literal trips a GCC 12 warning
         m_form.engraving.BeatUnitDotted = false;
         m_form.Timer1.enabled = false;
         m_form.Timer2.enabled = false;
@@ -71,7 +71,9 @@ std::string EffectiveServerBase(const Form1& form) {
 }
 
 std::string LevelFilePath(const Form1& form) {
-    std::string name = "Sight" + std::to_string(form.LevelNumber) + ".xml";
+    std::string name = "Sight";
+    name += std::to_string(form.LevelNumber);
+    name += ".xml";
     return (std::filesystem::path(form.AppPath) / "sight" / name).string();
 }
 
