@@ -9,6 +9,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <random>
 
 namespace scorvia {
 namespace {
@@ -241,6 +242,36 @@ TEST(Document, OversizedCompressedEntryIsRefused) {
     ASSERT_LT(archive.size(), std::size_t{1} << 20);
     LoadedDocument doc = ParseMusicXml(archive, true);
     EXPECT_EQ(doc.error.code, LoadErrorCode::TooLarge) << doc.error.reason;
+}
+
+TEST(Document, DamagedBytesGiveAnErrorOrADocument) {
+    TempFolder folder;
+    const std::string score = Latin1ToUtf8(kBody);
+    const std::string archive = Zip(
+        folder, {{"META-INF/container.xml", Container("<rootfile full-path=\"s.xml\"/>")}, {"s.xml", score}});
+    const std::string utf16 = Utf16("<?xml version=\"1.0\" encoding=\"UTF-16\"?>" + kBody, true, true);
+    std::mt19937 rng(7);
+    for (const std::string* original : {&archive, &utf16, &score}) {
+        for (int round = 0; round < 400; ++round) {
+            std::string bytes = *original;
+            for (int k = 1 + static_cast<int>(rng() % 4); k > 0 && !bytes.empty(); --k) {
+                std::size_t at = rng() % bytes.size();
+                switch (rng() % 3) {
+                case 0:
+                    bytes[at] = static_cast<char>(rng());
+                    break;
+                case 1:
+                    bytes.erase(at, 1 + rng() % 8);
+                    break;
+                default:
+                    bytes.resize(at + 1);
+                    break;
+                }
+            }
+            LoadedDocument doc = ParseMusicXml(bytes, true);
+            EXPECT_TRUE(doc ? doc.error.code == LoadErrorCode::None : !doc.error.reason.empty());
+        }
+    }
 }
 
 TEST(Document, SafeNamesAndRemoteAddresses) {
