@@ -1,4 +1,5 @@
 #include "app/form1.h"
+#include "cli/judge_command.h"
 #include "cli/notes_command.h"
 
 #include <filesystem>
@@ -9,7 +10,8 @@
 namespace {
 
 int Usage() {
-    std::cerr << "usage: scorvia-cli notes FILE [--server BASE]\n";
+    std::cerr << "usage: scorvia-cli notes FILE [--server BASE]\n"
+                 "       scorvia-cli judge FILE (--events EVENTS | --midi PERF.mid) [options]\n";
     return 2;
 }
 
@@ -67,6 +69,9 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 2, argv + argc);
     if (command == "notes") {
         return Notes(args, argv[0]);
+    }
+    if (command == "judge") {
+        return scorvia::JudgeCommand(args, AppFolder(argv[0]));
     }
     return Usage();
 }

@@ -1,0 +1,178 @@
+#include "cli/judge_command.h"
+
+#include "app/form1.h"
+#include "cli/headless_host.h"
+#include "cli/notes_command.h"
+#include "perform/judge_runner.h"
+
+#include <charconv>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+
+namespace scorvia {
+
+namespace {
+
+int Usage(const std::string& why = {}) {
+    if (!why.empty()) {
+        std::cerr << "scorvia-cli judge: " << why << "\n";
+    }
+    std::cerr
+        << "usage: scorvia-cli judge FILE (--events EVENTS | --midi PERF.mid) [--mode learn|play|guide]\n"
+           "                          [--hands both|left|right] [--repeats] [--ornaments]\n"
+           "                          [--measures FIRST-LAST] [--server BASE]\n";
+    return 2;
+}
+
+bool ParseMeasures(const std::string& text, int& first, int& last) {
+    const auto dash = text.find('-', 1);
+    if (dash == std::string::npos) {
+        return false;
+    }
+    auto a = std::from_chars(text.data(), text.data() + dash, first);
+    auto b = std::from_chars(text.data() + dash + 1, text.data() + text.size(), last);
+    return a.ec == std::errc{} && a.ptr == text.data() + dash && b.ec == std::errc{} &&
+           b.ptr == text.data() + text.size() && first >= 0 && last >= first && last <= 32767;
+}
+
+bool ReadFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return false;
+    }
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+struct Options {
+    std::string file, events, midi, server;
+    std::int16_t mode = kModeLearn;
+    std::int16_t hands = kHandsTogether;
+    bool repeats = false, ornaments = false, hasMeasures = false;
+    int firstMeasure = 0, lastMeasure = 0;
+};
+
+/// Reads the options; an empty string means they are fine.
+std::string ParseOptions(const std::vector<std::string>& args, Options& o) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--events") {
+            if (!value(o.events))
+                return "--events needs a file";
+        } else if (a == "--midi") {
+            if (!value(o.midi))
+                return "--midi needs a file";
+        } else if (a == "--server") {
+            if (!value(o.server))
+                return "--server needs a folder or address";
+        } else if (a == "--mode") {
+            if (!value(v))
+                return "--mode needs learn, play or guide";
+            if (v == "learn")
+                o.mode = kModeLearn;
+            else if (v == "play")
+                o.mode = kModePlay;
+            else if (v == "guide")
+                o.mode = kModeGuide;
+            else
+                return "unknown mode '" + v + "'";
+        } else if (a == "--hands") {
+            if (!value(v))
+                return "--hands needs both, left or right";
+            if (v == "both")
+                o.hands = kHandsTogether;
+            else if (v == "left")
+                o.hands = kLeftHand;
+            else if (v == "right")
+                o.hands = kRightHand;
+            else
+                return "unknown hand choice '" + v + "'";
+        } else if (a == "--repeats") {
+            o.repeats = true;
+        } else if (a == "--ornaments") {
+            o.ornaments = true;
+        } else if (a == "--measures") {
+            if (!value(v) || !ParseMeasures(v, o.firstMeasure, o.lastMeasure))
+                return "--measures needs FIRST-LAST";
+            o.hasMeasures = true;
+        } else if (o.file.empty() && !a.empty() && a.rfind("--", 0) != 0) {
+            o.file = a;
+        } else {
+            return "unexpected argument '" + a + "'";
+        }
+    }
+    if (o.file.empty())
+        return "no score given";
+    if (o.events.empty() == o.midi.empty())
+        return "give exactly one of --events and --midi";
+    return {};
+}
+
+} // namespace
+
+int JudgeCommand(const std::vector<std::string>& args, const std::string& appFolder) {
+    Options o;
+    if (std::string why = ParseOptions(args, o); !why.empty()) {
+        return Usage(why);
+    }
+    std::vector<TimedNote> events;
+    std::string error;
+    std::vector<std::uint8_t> bytes;
+    const std::string& perf = o.events.empty() ? o.midi : o.events;
+    if (!ReadFile(perf, bytes)) {
+        std::cerr << "scorvia-cli judge: cannot read " << perf << "\n";
+        return 1;
+    }
+    const bool parsed =
+        o.events.empty()
+            ? ParseMidiFile(bytes, events, error)
+            : ParseEventText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                             events, error);
+    if (!parsed) {
+        std::cerr << "scorvia-cli judge: " << perf << ": " << error << "\n";
+        return 1;
+    }
+
+    Form1 form;
+    form.AppPath = appFolder;
+    form.ServerBase = o.server;
+    if (!LoadForNotes(form, o.file, std::cerr)) {
+        return 1;
+    }
+    form.Stopped = true;
+    form.Mode = o.mode;
+    form.GuideMode = o.mode == kModeGuide;
+    // No devices and no playback here: the guide mode is judged like the play mode.
+    form.OpenDevicesOnStart = false;
+    form.HandMode = o.hands;
+    form.PlayRepeats = o.repeats;
+    form.PlayOrnaments = o.ornaments;
+    if (o.hasMeasures) {
+        form.range.RangeStartMeasure = static_cast<std::int16_t>(o.firstMeasure);
+        form.range.RangeEndMeasure = static_cast<std::int16_t>(o.lastMeasure);
+        form.range.RangeStartOrdinal = 0;
+        form.range.RangeEndOrdinal = form.range.ScoreLastOrdinal;
+    }
+    HeadlessHost host(form);
+    JudgeOutcome outcome = RunJudge(form, host, std::move(events));
+    if (!host.messages.empty()) {
+        std::cerr << "scorvia-cli judge: " << host.messages.front() << "\n";
+        if (!outcome.runFinished && form.NotesPlayed == 0 && !form.RunActive && form.ChordsDone == 0 &&
+            form.TimeIntervals.empty()) {
+            return 1; // the run never started
+        }
+    }
+    std::cout << JudgeJson(form, outcome) << "\n";
+    return std::cout ? 0 : 1;
+}
+
+} // namespace scorvia
