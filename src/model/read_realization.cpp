@@ -46,27 +46,6 @@ std::shared_ptr<pugi::xml_document> FetchRealization(ReaderState& st, std::strin
     return loaded.document;
 }
 
-pugi::xml_node FirstElementNamed(const pugi::xml_node& root, std::string_view name) {
-    pugi::xml_node node = root.first_child();
-    while (node) {
-        if (IsNamed(node, name)) {
-            return node;
-        }
-        if (node.first_child()) {
-            node = node.first_child();
-            continue;
-        }
-        while (node && node != root && !node.next_sibling()) {
-            node = node.parent();
-        }
-        if (!node || node == root) {
-            return {};
-        }
-        node = node.next_sibling();
-    }
-    return {};
-}
-
 std::string AccidentalGlyph(std::string_view text) {
     if (text == "sharp") {
         return "#";
@@ -346,7 +325,7 @@ void ReadRealization(ReaderState& st, std::string_view words, const pugi::xml_no
     }
     pugi::xml_node root = FindScorePartwise(*document);
     ReadRealizationLayout(st, root ? root : document->document_element(), record);
-    pugi::xml_node part = FirstElementNamed(*document, "part");
+    pugi::xml_node part = FindFirstElement(*document, "part");
     for (pugi::xml_node measureNode = part.first_child(); measureNode;
          measureNode = measureNode.next_sibling()) {
         if (IsNamed(measureNode, "measure")) {

@@ -198,27 +198,7 @@ LoadedDocument ParseXml(const std::string& bytes) {
 }
 
 pugi::xml_node FindScorePartwise(const pugi::xml_document& document) {
-    // Iterative walk in document order: the tree may be arbitrarily deep.
-    pugi::xml_node node = document.first_child();
-    while (node) {
-        if (IsNamed(node, "score-partwise")) {
-            return node;
-        }
-        if (node.first_child()) {
-            node = node.first_child();
-            continue;
-        }
-        while (node && !node.next_sibling()) {
-            node = node.parent();
-            if (node == document) {
-                return {};
-            }
-        }
-        if (node) {
-            node = node.next_sibling();
-        }
-    }
-    return {};
+    return FindFirstElement(document, "score-partwise");
 }
 
 LoadedDocument ParseMusicXml(const std::string& bytes, bool requireScore) {

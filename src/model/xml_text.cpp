@@ -42,6 +42,27 @@ pugi::xml_node FirstChild(const pugi::xml_node& node, std::string_view name) {
     return {};
 }
 
+pugi::xml_node FindFirstElement(const pugi::xml_node& root, std::string_view name) {
+    pugi::xml_node node = root.first_child();
+    while (node) {
+        if (IsNamed(node, name)) {
+            return node;
+        }
+        if (node.first_child()) {
+            node = node.first_child();
+            continue;
+        }
+        while (node && node != root && !node.next_sibling()) {
+            node = node.parent();
+        }
+        if (!node || node == root) {
+            return {};
+        }
+        node = node.next_sibling();
+    }
+    return {};
+}
+
 std::string_view TextOf(const pugi::xml_node& node) {
     return Trim(node.child_value());
 }

@@ -21,6 +21,10 @@ bool IsNamed(const pugi::xml_node& node, std::string_view name);
 /// First child element with this local name, or an empty handle.
 pugi::xml_node FirstChild(const pugi::xml_node& node, std::string_view name);
 
+/// First element with this local name below root, in document order, or an empty handle. Walks
+/// without recursion: the tree may be arbitrarily deep.
+pugi::xml_node FindFirstElement(const pugi::xml_node& root, std::string_view name);
+
 /// The element's text with surrounding white space removed ("" for a missing element).
 std::string_view TextOf(const pugi::xml_node& node);
 
