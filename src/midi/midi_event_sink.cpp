@@ -3,14 +3,13 @@
 namespace scorvia {
 
 void MidiEventSink::Post(const MidiEvent& event) {
-    std::function<void()> wake;
     {
         std::lock_guard<std::mutex> guard(m_mutex);
         m_events.push_back(event);
-        wake = m_wake;
     }
-    if (wake) {
-        wake();
+    std::lock_guard<std::mutex> wakeGuard(m_wakeMutex);
+    if (m_wake) {
+        m_wake();
     }
 }
 
@@ -30,7 +29,7 @@ std::size_t MidiEventSink::Size() const {
 }
 
 void MidiEventSink::SetWake(std::function<void()> wake) {
-    std::lock_guard<std::mutex> guard(m_mutex);
+    std::lock_guard<std::mutex> guard(m_wakeMutex);
     m_wake = std::move(wake);
 }
 

@@ -22,7 +22,8 @@ struct MidiEvent {
 
 /// Where the device and queue threads leave their events for the window thread. Any thread may
 /// post; only the window thread takes. The wake function, when set, is called after each post on
-/// the posting thread (the Qt layer uses it to schedule a drain on the GUI thread).
+/// the posting thread (the Qt layer uses it to schedule a drain on the GUI thread); once SetWake
+/// returns, the previous wake function is not running and never runs again.
 class MidiEventSink {
 public:
     void Post(const MidiEvent& event);
@@ -33,6 +34,7 @@ public:
 private:
     mutable std::mutex m_mutex;
     std::deque<MidiEvent> m_events;
+    std::mutex m_wakeMutex; ///< held while the wake function runs
     std::function<void()> m_wake;
 };
 
