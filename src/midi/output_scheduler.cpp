@@ -1,5 +1,9 @@
 #include "midi/output_scheduler.h"
 
+#if defined(__linux__)
+#include <sys/prctl.h>
+#endif
+
 namespace scorvia {
 
 OutputScheduler::OutputScheduler(std::shared_ptr<MidiClock> clock, std::shared_ptr<MidiEventSink> events,
@@ -84,6 +88,10 @@ void OutputScheduler::SetSentObserver(SentObserver observer) {
 }
 
 void OutputScheduler::Run() {
+#if defined(__linux__)
+    // Linux may wake a sleeper up to 50 us late by default to save power; the queue wants its times.
+    prctl(PR_SET_TIMERSLACK, 1000UL, 0UL, 0UL, 0UL);
+#endif
     std::unique_lock<std::mutex> lock(m_mutex);
     while (!m_quit) {
         std::int64_t deadlineUs = -1;
