@@ -53,7 +53,9 @@ MidiDriver* SystemMidiDriver::Choose() {
     return m_active;
 }
 
-MidiDriver* SystemMidiDriver::Active() { return m_active ? m_active : Choose(); }
+MidiDriver* SystemMidiDriver::Active() {
+    return m_active ? m_active : Choose();
+}
 
 int SystemMidiDriver::InputCount() {
     MidiDriver* system = Choose();
