@@ -42,7 +42,7 @@ void ReportPercentiles(benchmark::State& state, const char* name, std::vector<st
     state.counters[std::string(name) + "_p50_us"] = at(0.50);
     state.counters[std::string(name) + "_p99_us"] = at(0.99);
     state.counters[std::string(name) + "_max_us"] = at(1.0);
-    state.counters["samples"] = static_cast<double>(samples.size());
+    state.counters[std::string(name) + "_n"] = static_cast<double>(samples.size());
 }
 
 /// The window thread as the program has it: woken through the event sink, it drains the events.
