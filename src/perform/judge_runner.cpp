@@ -146,8 +146,11 @@ bool ReadTrack(ByteReader& r, std::vector<TickNote>& notes, std::map<std::uint64
                 return false;
             }
             if (type == 0x51 && len == 3) {
-                std::uint8_t a, b, c;
-                r.Byte(a), r.Byte(b), r.Byte(c);
+                std::uint8_t a = 0, b = 0, c = 0;
+                if (!r.Byte(a) || !r.Byte(b) || !r.Byte(c)) {
+                    error = "truncated tempo event";
+                    return false;
+                }
                 const std::uint32_t usPerQuarter = (a << 16) | (b << 8) | c;
                 if (usPerQuarter > 0) {
                     tempos[tick] = usPerQuarter;
