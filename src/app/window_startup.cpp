@@ -2,6 +2,7 @@
 
 #include "app/form1_controls.h"
 #include "app/layout.h"
+#include "midi/sounding_notes.h"
 #include "model/nearest.h"
 
 namespace scorvia {
@@ -47,6 +48,9 @@ void Form1_Load(Form1& f, WindowHost& host, double twipsPerPixel) {
     // 8. pictures
     f.Picture1.backColour = kBlack;
     f.Picture2.backColour = kBlack;
+    // 9. piano keys with their hidden captions
+    InitPianoKeys(f);
+    f.run.KeyDown.fill(false);
     // 11, 12. direct output and the buzzer's voice
     host.OpenDirectOutput();
     host.SendBuzzerVoice();
