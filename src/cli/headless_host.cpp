@@ -1,10 +1,12 @@
 #include "cli/headless_host.h"
 
+#include "engrave/draw_music.h"
+
 namespace scorvia {
 
-void HeadlessHost::DrawMusic(bool) {
-    // The engraving pass is wired in once the engraving driver exists.
-    (void)m_form;
+void HeadlessHost::DrawMusic(bool fWholeScore) {
+    // No picture: the engraving records the list and writes the note table and run tables.
+    scorvia::DrawMusic(m_form, fWholeScore);
 }
 
 } // namespace scorvia

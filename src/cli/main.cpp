@@ -1,6 +1,8 @@
 #include "app/form1.h"
+#include "cli/engrave_commands.h"
 #include "cli/judge_command.h"
 #include "cli/notes_command.h"
+#include "engrave/draw_music.h"
 
 #include <filesystem>
 #include <iostream>
@@ -11,7 +13,9 @@ namespace {
 
 int Usage() {
     std::cerr << "usage: scorvia-cli notes FILE [--server BASE]\n"
-                 "       scorvia-cli judge FILE (--events EVENTS | --midi PERF.mid) [options]\n";
+                 "       scorvia-cli judge FILE (--events EVENTS | --midi PERF.mid) [options]\n"
+                 "       scorvia-cli render FILE -o OUT.png [--width PX] [--server BASE]\n"
+                 "       scorvia-cli dlist FILE [--server BASE]\n";
     return 2;
 }
 
@@ -53,6 +57,8 @@ int Notes(const std::vector<std::string>& args, const char* argv0) {
     if (!scorvia::LoadForNotes(form, file, std::cerr)) {
         return 1;
     }
+    // The engraving pass writes the fields only it knows (durations, measures, picture fields).
+    scorvia::DrawMusic(form, true);
     std::ios::sync_with_stdio(false);
     scorvia::PrintNotes(form, std::cout);
     std::cout.flush();
@@ -72,6 +78,12 @@ int main(int argc, char** argv) {
     }
     if (command == "judge") {
         return scorvia::JudgeCommand(args, AppFolder(argv[0]));
+    }
+    if (command == "render") {
+        return scorvia::cli::RunRender(argc, argv, AppFolder(argv[0]));
+    }
+    if (command == "dlist") {
+        return scorvia::cli::RunDlist(argc, argv, AppFolder(argv[0]));
     }
     return Usage();
 }

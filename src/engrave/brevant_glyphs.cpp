@@ -30,10 +30,17 @@ const BrevantGlyph kGlyphs[] = {
     {U'\u00CF', 0xE0A4, 0, kHead, 1, 0, false, "noteheadBlack"},
     // flags: "j" and "J" hang from the stem end; the second flags are printed 10 units further
     // out and are drawn as the whole 16th flag, which covers the first
-    {U'j', 0xE240, -0.5, 40, 1, 0, false, "flag8thUp"},
-    {U'J', 0xE241, 0, 62, 1, 0, false, "flag8thDown"},
-    {U'\u00FB', 0xE242, -0.5, 50, 1, 0, false, "flag16thUp"},
-    {U'\u00F0', 0xE243, 0, 52, 1, 0, false, "flag16thDown"},
+    {U'j', 0xE240, -0.5, 40, 1, 0, false, "flag8thUp", true},
+    {U'J', 0xE241, 0, 62, 1, 0, false, "flag8thDown", true},
+    {U'\u00FB', 0xE242, -0.5, 50, 1, 0, false, "flag16thUp", true},
+    {U'\u00F0', 0xE243, 0, 52, 1, 0, false, "flag16thDown", true},
+    // shorter values: their whole flag stacks, printed where the 16th's second flag goes
+    {U'\u00FC', 0xE244, -0.5, 50, 1, 0, false, "flag32ndUp", true},
+    {U'\u00F1', 0xE245, 0, 52, 1, 0, false, "flag32ndDown", true},
+    {U'\u00FD', 0xE246, -0.5, 50, 1, 0, false, "flag64thUp", true},
+    {U'\u00FE', 0xE247, 0, 52, 1, 0, false, "flag64thDown", true},
+    {U'\u00A2', 0xE248, -0.5, 50, 1, 0, false, "flag128thUp", true},
+    {U'\u00A3', 0xE249, 0, 52, 1, 0, false, "flag128thDown", true},
     // rests: the whole rest hangs from the fourth line, the others centre on the middle line
     {U'\u00B7', 0xE4E3, 0, 43, 1, 0, false, "restWhole"},
     {U'\u00EE', 0xE4E4, 0, kSign, 1, 0, false, "restHalf"},

@@ -19,6 +19,9 @@ struct BrevantGlyph {
     double rotate = 0;         ///< degrees clockwise about the origin
     bool fromTextFont = false; ///< a sign the music font lacks, taken from the serif text font
     const char* name = "";     ///< SMuFL glyph name, for tests and diagnostics
+    /// The offsets do not scale with the font size: a flag hangs from its stem's end, which lies
+    /// where the file puts it at any size.
+    bool fixedOffsets = false;
 };
 
 /// The glyph for a character, or null when the music font has none for it (such characters

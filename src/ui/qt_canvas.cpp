@@ -180,8 +180,9 @@ void QtCanvas::PrintMusic(const std::string& text, double x, double y) {
             pen += em * 0.25; // unknown characters (spaces) advance a quarter em
             continue;
         }
-        const double ox = (pen + g->dx * k) * m_scale;
-        const double oy = (y + g->baseline * k) * m_scale;
+        const double ko = g->fixedOffsets ? 1.0 : k;
+        const double ox = (pen + g->dx * ko) * m_scale;
+        const double oy = (y + g->baseline * ko) * m_scale;
         const double px = em * g->scale * m_scale;
         if (g->fromTextFont) {
             QFont font(QStringLiteral("Times New Roman"));

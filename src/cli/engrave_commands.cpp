@@ -1,0 +1,235 @@
+#include "cli/engrave_commands.h"
+
+#include "app/form1.h"
+#include "cli/notes_command.h"
+#include "engrave/draw_music.h"
+#include "engrave/replay.h"
+#include "ui/qt_canvas.h"
+
+#include <QGuiApplication>
+#include <QImageWriter>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <memory>
+#include <string>
+
+namespace scorvia::cli {
+
+namespace {
+
+constexpr int kMaxImageHeight = 32000; // beyond this QPainter cannot paint an image
+
+struct Options {
+    std::string file;
+    std::string out;
+    std::string server;
+    int width = 1200;
+    bool ok = true;
+};
+
+Options ParseOptions(int argc, char** argv, bool wantsOutput) {
+    Options o;
+    for (int i = 2; i < argc; ++i) {
+        const std::string a = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (a == "-o" && hasValue && wantsOutput) {
+            o.out = argv[++i];
+        } else if (a == "--width" && hasValue && wantsOutput) {
+            char* end = nullptr;
+            const long w = std::strtol(argv[++i], &end, 10);
+            o.ok = o.ok && *end == '\0' && w >= 100 && w <= 10000;
+            o.width = static_cast<int>(w);
+        } else if (a == "--server" && hasValue) {
+            o.server = argv[++i];
+        } else if (o.file.empty() && !a.empty() && a[0] != '-') {
+            o.file = a;
+        } else {
+            o.ok = false;
+        }
+    }
+    o.ok = o.ok && !o.file.empty() && (!wantsOutput || !o.out.empty());
+    return o;
+}
+
+std::unique_ptr<QGuiApplication> MakeApp() {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    static int argc = 1;
+    static char name[] = "scorvia-cli";
+    static char* argv[] = {name, nullptr};
+    return std::make_unique<QGuiApplication>(argc, argv);
+}
+
+// Loads the score into the window state as the notes command does (reader included).
+bool LoadScore(Form1& form, const Options& o, const std::string& appPath) {
+    form.AppPath = appPath;
+    form.ServerBase = o.server;
+    return LoadForNotes(form, o.file, std::cerr);
+}
+
+// Engraves at a picture width, with the picture tall enough that the width binds the mapping.
+void Engrave(Form1& form, QtCanvas& canvas, int width) {
+    form.view.Picture1 = &canvas;
+    form.Picture1.width = width * form.TwipsPerPixel;
+    form.Height = std::max(form.Height, width * 2 * form.TwipsPerPixel);
+    form.Picture1.backColour = 0xFFFFFF;
+    DrawMusic(form, true);
+}
+
+void JsonString(std::string& out, const std::string& s) {
+    out += '"';
+    for (unsigned char c : s) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\u%04x", c);
+            out += buf;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    out += '"';
+}
+
+void Field(std::string& out, const char* name, long long v) {
+    out += ",\"";
+    out += name;
+    out += "\":";
+    out += std::to_string(v);
+}
+
+std::string CommandJson(const DrawCommand& c) {
+    std::string s = "{\"kind\":" + std::to_string(c.kind);
+    switch (c.kind) {
+    case kCmdLine:
+        Field(s, "x1", c.x1);
+        Field(s, "y1", c.y1);
+        Field(s, "x2", c.x2);
+        Field(s, "y2", c.y2);
+        Field(s, "colour", c.colour);
+        Field(s, "mode", c.mode);
+        Field(s, "note", c.note);
+        break;
+    case kCmdBezier:
+    case kCmdPolygon:
+        s += ",\"points\":[";
+        for (std::size_t i = 0; i < 8; ++i) {
+            s += (i ? "," : "") + std::to_string(c.points[i]);
+        }
+        s += "]";
+        break;
+    case kCmdForeColour:
+    case kCmdBackColour:
+        Field(s, "colour", c.colour);
+        break;
+    case kCmdFontName:
+        s += ",\"text\":";
+        JsonString(s, c.text);
+        break;
+    case kCmdFontSize:
+        Field(s, "fontSize", c.fontSize);
+        break;
+    case kCmdText:
+        s += ",\"text\":";
+        JsonString(s, c.text);
+        Field(s, "x1", c.x1);
+        Field(s, "y1", c.y1);
+        Field(s, "note", c.note);
+        break;
+    case kCmdBrace:
+    case kCmdTieDown:
+    case kCmdTieUp:
+        Field(s, "x1", c.x1);
+        Field(s, "y1", c.y1);
+        Field(s, "x2", c.x2);
+        Field(s, "y2", c.y2);
+        Field(s, "mode", c.mode);
+        break;
+    case kCmdBold:
+    case kCmdItalic:
+        s += c.flag ? ",\"flag\":true" : ",\"flag\":false";
+        break;
+    case kCmdFillStyle:
+    case kCmdFillColour:
+        Field(s, "mode", c.mode);
+        break;
+    default:
+        break;
+    }
+    return s + "}";
+}
+
+} // namespace
+
+int RunRender(int argc, char** argv, const std::string& appPath) {
+    const Options o = ParseOptions(argc, argv, true);
+    if (!o.ok) {
+        std::fprintf(stderr, "usage: scorvia-cli render FILE -o OUT.png [--width PX] [--server BASE]\n");
+        return 2;
+    }
+    auto app = MakeApp();
+    Form1 form;
+    if (!LoadScore(form, o, appPath)) {
+        return 1;
+    }
+    QtCanvas canvas(o.width, 100);
+    Engrave(form, canvas, o.width);
+
+    // One tall picture holding every band, replayed from the top.
+    const double scale = ScoreMappingFor(o.width, 1 << 20).Scale();
+    const std::int32_t bottom = form.view.Bands[static_cast<std::size_t>(form.view.CurrentBand)].y;
+    const int height = std::clamp(static_cast<int>(std::ceil((bottom + 40) * scale)), 100, kMaxImageHeight);
+    form.Picture1.width = o.width * form.TwipsPerPixel;
+    form.Picture1.height = height * form.TwipsPerPixel;
+    form.view.FollowOffset = 0;
+    form.view.ScrollOffset = 0;
+    ReplayDisplayList(form, true, true);
+    QImageWriter writer(QString::fromStdString(o.out), "png");
+    if (!writer.write(canvas.Picture2())) {
+        std::fprintf(stderr, "scorvia-cli: cannot write %s: %s\n", o.out.c_str(),
+                     writer.errorString().toStdString().c_str());
+        return 1;
+    }
+    return 0;
+}
+
+int RunDlist(int argc, char** argv, const std::string& appPath) {
+    const Options o = ParseOptions(argc, argv, false);
+    if (!o.ok) {
+        std::fprintf(stderr, "usage: scorvia-cli dlist FILE [--server BASE]\n");
+        return 2;
+    }
+    auto app = MakeApp();
+    Form1 form;
+    if (!LoadScore(form, o, appPath)) {
+        return 1;
+    }
+    QtCanvas canvas(1200, 100);
+    Engrave(form, canvas, 1200);
+    std::string out;
+    for (std::int32_t b = 0;
+         b <= form.view.CurrentBand && b < static_cast<std::int32_t>(form.view.Bands.size()); ++b) {
+        const SystemBand& band = form.view.Bands[static_cast<std::size_t>(b)];
+        out += "{\"band\":" + std::to_string(b) + ",\"y\":" + std::to_string(band.y) +
+               ",\"count\":" + std::to_string(band.count) + "}\n";
+        const std::size_t count =
+            std::min<std::size_t>(static_cast<std::size_t>(band.count), band.commands.size());
+        for (std::size_t i = 0; i < count; ++i) {
+            out += CommandJson(band.commands[i]);
+            out += '\n';
+        }
+        std::fwrite(out.data(), 1, out.size(), stdout);
+        out.clear();
+    }
+    return 0;
+}
+
+} // namespace scorvia::cli

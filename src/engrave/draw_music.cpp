@@ -1,0 +1,252 @@
+#include "engrave/draw_music.h"
+
+#include "app/form1.h"
+#include "engrave/canvas.h"
+#include "engrave/colours.h"
+#include "engrave/replay.h"
+#include "engrave/walk_state.h"
+#include "engrave/xml_values.h"
+#include "model/nearest.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace scorvia {
+
+using namespace colours;
+
+WalkState::WalkState(Form1& f, bool whole)
+    : form(f), view(f.view), wholeScore(whole), canvas(f.view.Picture1) {
+    ties.pendingStartX.fill(-1);
+    ties.readyStartX.fill(-1);
+    ties.chainFirst.fill(-1);
+}
+
+namespace {
+
+void ResetMeasure(WalkState& ws, pugi::xml_node measure) {
+    ws.measure = measure;
+    ws.measureNumber = nearest(ValueOf(measure.attribute("number")));
+    ws.measureWidth = ValueOf(measure.attribute("width"));
+    ws.W = floorInt(ws.ScaledWidth());
+    NoteState& n = ws.notes;
+    n.chordContinuing = false;
+    n.beamedCarry = false;
+    n.carriesFlag = false;
+    n.chordRefX = 0;
+    n.drawnInMeasure = false;
+    ws.measureVoiceTime.fill(0);
+    ws.signs.clefChanges.clear();
+    ws.signs.measureStartOffset = {0, ws.signs.clefOffset1, ws.signs.clefOffset2};
+    ws.signs.cursor = 0;
+    ws.signs.lastNoteStart = 0;
+    ws.signs.measureBarStyle.clear();
+    ws.multipleRest = 0;
+}
+
+void ReadAttributes(WalkState& ws, pugi::xml_node attributes) {
+    for (pugi::xml_node c : attributes.children()) {
+        const std::string_view name = BaseName(c);
+        if (name == "divisions") {
+            const double divisions = ValueOf(c);
+            if (HasLeadingNumber(c.child_value()) && nearest(divisions) != 0) {
+                ws.unitsPerDivision = nearest(48.0 / nearest(divisions));
+            }
+        } else if (name == "key") {
+            ReadKey(ws, c, ws.measure);
+        } else if (name == "time") {
+            ReadTime(ws, c);
+        } else if (name == "clef") {
+            ReadClef(ws, c, attributes);
+        } else if (name == "measure-style") {
+            if (pugi::xml_node rest = c.child("multiple-rest")) {
+                ws.multipleRest = nearest(ValueOf(rest));
+            }
+        }
+    }
+    RecordFontSize(ws.view, 30);
+}
+
+void ReadBackup(WalkState& ws, pugi::xml_node backup) {
+    ws.notes.beamed = false;
+    ws.notes.beamedCarry = false;
+    ws.lastBackup = nearest(ChildValue(backup, "duration") * ws.unitsPerDivision);
+    ws.signs.cursor -= ws.lastBackup;
+}
+
+void ReadForward(WalkState& ws, pugi::xml_node forward) {
+    const std::int32_t d = nearest(ChildValue(forward, "duration") * ws.unitsPerDivision);
+    const std::int32_t voice = nearest(ChildValue(forward, "voice"));
+    ws.signs.cursor += d;
+    if (voice >= 0 && voice < kVoices) {
+        ws.voiceTime[static_cast<std::size_t>(voice)] += d;
+        ws.measureVoiceTime[static_cast<std::size_t>(voice)] += d;
+    }
+    if (pugi::xml_node staff = forward.child("staff")) {
+        ws.notes.s = nearest(ValueOf(staff));
+    }
+}
+
+void EndMeasure(WalkState& ws) {
+    for (std::size_t v = 1; v < kVoices; ++v) {
+        if (ws.measureVoiceTime[v] == 0) {
+            ws.voiceTime[v] += ws.lastBackup; // a silent voice moves on with the others
+        }
+        ws.measureVoiceTime[v] = 0;
+    }
+    ws.signs.previousLightHeavy = ws.signs.measureBarStyle == "light-heavy";
+    ws.signs.previousLightLight = ws.signs.measureBarStyle == "light-light";
+    RecordForeColour(ws.view, kBlack);
+    const std::int32_t m0 = ws.M;
+    ws.M += ws.W;
+    RecordLine(ws.view, ws.M * 15.0, (ws.T + 40) * 15.0, ws.M * 15.0, ws.BarBottom() * 15.0, kBlack);
+    if (ws.measureNumber >= 0 && ws.measureNumber <= kMaxMeasureNumber) {
+        const DeviceMapping& map = ws.view.Mapping;
+        MeasureBox& box = ws.measureBoxes[static_cast<std::size_t>(ws.measureNumber)];
+        box.left = map.LogicalToDeviceX(m0);
+        box.top = map.LogicalToDeviceY(ws.T + 40);
+        box.right = map.LogicalToDeviceX(ws.M);
+        box.bottom = map.LogicalToDeviceY(ws.BarBottom());
+    }
+}
+
+void WalkMeasure(WalkState& ws, pugi::xml_node measure) {
+    ResetMeasure(ws, measure);
+    for (pugi::xml_node child : measure.children()) {
+        if (child.type() != pugi::node_element) {
+            continue;
+        }
+        const std::string_view name = BaseName(child);
+        if (name == "print") {
+            StartSystem(ws, child);
+        } else if (name == "attributes") {
+            ReadAttributes(ws, child);
+            ws.systemStart = false;
+        } else if (name == "direction") {
+            DrawDirection(ws, child);
+        } else if (name == "backup") {
+            ReadBackup(ws, child);
+        } else if (name == "forward") {
+            ReadForward(ws, child);
+        } else if (name == "note") {
+            DrawNote(ws, child);
+            ws.systemStart = false;
+        } else if (name == "barline") {
+            DrawBarline(ws, child);
+        }
+    }
+    EndMeasure(ws);
+}
+
+void WalkPart(WalkState& ws, pugi::xml_node part) {
+    ClearBeamHook(ws);
+    ws.systemStart = true;
+    ws.partId = part.attribute("id").value();
+    for (pugi::xml_node child : part.children()) {
+        if (BaseName(child) == "measure") {
+            WalkMeasure(ws, child);
+        }
+    }
+}
+
+void Start(WalkState& ws) {
+    Form1& form = ws.form;
+    ResetDisplayList(form.view);
+    form.Picture1.height = form.Height;
+    if (form.view.Picture1 != nullptr) {
+        form.view.Picture1->SetBackColour(static_cast<std::int32_t>(form.Picture1.backColour));
+        form.view.Picture1->Clear();
+    }
+    SetScoreMapping(form);
+    form.engraving.HasRepeatSigns = false;
+    form.engraving.RepeatTable.assign(1, RepeatRecord{});
+    form.score.Inserts = form.score.InsertBackup;
+    for (auto& slot : form.run.ExpectedNotes) {
+        slot = {-1, -1};
+    }
+    form.run.SavedKeys.fill(-1);
+    ResetCurves(ws);
+}
+
+void End(WalkState& ws) {
+    Form1& form = ws.form;
+    CloseBand(form.view, ws.R);
+
+    RunTables& run = form.run;
+    const auto& positions = form.score.PositionNote;
+    const bool beyond =
+        run.CurrentPosition < 0 || static_cast<std::size_t>(run.CurrentPosition) >= positions.size();
+    form.EndOfMusic = false;
+    if (form.RunActive &&
+        (beyond || positions[static_cast<std::size_t>(run.CurrentPosition)] == ws.noteCounter)) {
+        form.EndOfMusic = true;
+    } else {
+        run.CurrentPosition += 1;
+    }
+    ResetKeys(form);
+    if (ws.shiftFlag) {
+        run.CurrentPosition = form.engraving.ViewTopPosition;
+    }
+    if (ws.wholeScore) {
+        const std::int32_t last = std::clamp<std::int32_t>(form.range.RangeEndMeasure, -1, kMaxMeasureNumber);
+        form.engraving.MeasureBoxes.assign(ws.measureBoxes.begin(), ws.measureBoxes.begin() + (last + 1));
+    }
+    form.MeasureBoxesReady = true;
+    const DeviceMapping& map = form.view.Mapping;
+    for (InsertRecord& r : form.score.Inserts) {
+        const std::int32_t left = map.LogicalToDeviceX(r.BoxLeft), top = map.LogicalToDeviceY(r.BoxTop);
+        const std::int32_t right = map.LogicalToDeviceX(r.BoxRight),
+                           bottom = map.LogicalToDeviceY(r.BoxBottom);
+        r.BoxLeft = left;
+        r.BoxTop = top;
+        r.BoxRight = right;
+        r.BoxBottom = bottom;
+    }
+    RestoreDefaultMapping(form);
+    ReplayDisplayList(form, true, false);
+}
+
+pugi::xml_node FindScorePartwise(const pugi::xml_node& document) {
+    if (BaseName(document) == "score-partwise") {
+        return document;
+    }
+    return document.find_node([](pugi::xml_node n) { return BaseName(n) == "score-partwise"; });
+}
+
+} // namespace
+
+void DrawMusic(Form1& form, const pugi::xml_node& document, bool fWholeScore) {
+    if (!form.ScoreLoaded) {
+        return;
+    }
+    WalkState ws(form, fWholeScore);
+    Start(ws);
+    const pugi::xml_node score = FindScorePartwise(document);
+    for (pugi::xml_node child : score.children()) {
+        const std::string_view name = BaseName(child);
+        if (name == "defaults") {
+            ReadDefaults(ws.layout, child);
+        } else if (name == "credit") {
+            if (std::string_view(child.attribute("page").value()) == "1") {
+                ReadCredit(ws, child);
+            }
+        } else if (name == "part-list") {
+            ws.N = 0;
+            for (pugi::xml_node p : child.children()) {
+                ws.N += BaseName(p) == "score-part";
+            }
+        } else if (name == "part") {
+            WalkPart(ws, child);
+        }
+    }
+    End(ws);
+}
+
+void DrawMusic(Form1& form, bool fWholeScore) {
+    if (form.Document == nullptr) {
+        return;
+    }
+    DrawMusic(form, *form.Document, fWholeScore);
+}
+
+} // namespace scorvia

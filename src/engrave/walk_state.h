@@ -1,0 +1,211 @@
+#pragma once
+
+// The state one engraving walk keeps, shared by the driver and the steps it calls. Internal to
+// the engraving library.
+
+#include "engrave/display_list.h"
+#include "engrave/engraving.h"
+#include "engrave/page_layout.h"
+
+#include <pugixml.hpp>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace scorvia {
+
+struct Form1;
+class Canvas;
+
+constexpr int kVoices = 9;   ///< voices 0..8
+constexpr int kTieKeys = 89; ///< keys 0..88
+
+/// A clef change inside a measure: from this time of the measure on, the staff's notes take the
+/// new offset.
+struct ClefChange {
+    std::int32_t staff = 1;
+    std::int32_t time = 0; ///< ticks from the measure's start
+    std::int32_t offset = 0;
+};
+
+/// Clefs, keys and time signatures in force, and what a system start found.
+struct SignState {
+    std::int32_t clefStaff = 1;
+    std::string clefSign1, clefSign2;
+    std::int32_t clefOffset1 = 0, clefOffset2 = 0;
+    std::array<std::int32_t, 3> measureStartOffset{}; ///< by staff 1, 2: the offsets the measure began with
+    std::int32_t keyOffset1 = 0, keyOffset2 = 0;
+    std::int32_t keyFifths = 0;
+    std::int32_t keyCancel = 0;
+    std::int32_t keyWidth = 0;
+    std::vector<ClefChange> clefChanges; ///< the changes of the current measure, in order
+    std::int32_t cursor = 0;             ///< the measure's time where the next element stands
+    std::int32_t lastNoteStart = 0;      ///< time of the last note that was not a chord member
+    bool startHadTime = false;           ///< the first attributes of the system held a time
+    bool startHadKey = false;            ///< ...and a key
+    bool previousLightHeavy = false;     ///< the last measure ended with a light-heavy bar
+    bool previousLightLight = false;
+    std::string measureBarStyle; ///< the bar style read in the current measure
+};
+
+/// The chord, stem and flag state that carries from note to note, and the note values that
+/// later notes reuse when they lack them.
+struct NoteState {
+    std::int32_t s = 0;     ///< staff number: the latest `staff` read anywhere
+    std::int32_t Y = 0;     ///< staff origin of the notes
+    std::int32_t X = 0;     ///< default-x of the latest note that had one
+    double V = 0;           ///< stem value: default-y of the stem times the scale
+    bool stemYSeen = false; ///< a stem with default-y has been read in this engraving
+    std::string stemText;
+    bool chordMember = false;
+    bool chordContinuing = false;
+    bool firstAtX = true;
+    bool beamed = false;
+    bool beamedCarry = false;
+    bool carriesFlag = false;
+    std::int32_t chordRefX = 0;
+    std::int32_t dotShift = 0;
+    std::int32_t accidentalShift = 0;
+    std::int32_t accidentalExtraShift = 0;
+    std::int32_t stemBaseX = 0;
+    std::int32_t ledgerExtra = 0;
+    std::int32_t clefOffset = 0; ///< clef offset worked out at the latest `staff` of a note
+    std::int32_t voice = 0;      ///< the voice in force
+    // the note drawn last
+    bool drawnInMeasure = false;
+    std::int32_t lastDuration = 0;
+    std::int32_t lastVoice = 0;
+    double lastX = 0; ///< scaled default-x
+    // tuplet numbers read from time-modification
+    std::int32_t actualNotes = 0, normalNotes = 0;
+};
+
+/// Open ties by key, and the tied chains whose written durations are being summed.
+struct TieState {
+    std::array<std::int32_t, kTieKeys> pendingStartX{};
+    std::array<std::int32_t, kTieKeys> pendingOrientation{};
+    std::array<std::int32_t, kTieKeys> readyStartX{};
+    std::array<std::int32_t, kTieKeys> readyOrientation{};
+    std::array<std::int32_t, kTieKeys> chainFirst{}; ///< note index of a chain's first note, -1
+    std::array<std::int32_t, kTieKeys> chainTotal{};
+};
+
+/// Everything one call of DrawMusic keeps while it walks the document.
+struct WalkState {
+    WalkState(Form1& f, bool whole);
+
+    Form1& form;
+    ScoreView& view;
+    bool wholeScore;
+    Canvas* canvas; ///< for measuring text; may be null
+
+    PageLayout layout;
+    std::int32_t N = 0; ///< staff count
+    std::int32_t R = 0; ///< running height
+    std::int32_t T = 0, Y1 = 0, Y2 = 0, S = 0, L = 0, E = 0, M = 0, W = 0;
+    std::int32_t previousT = 0, previousS = 0; ///< the system before the current one
+    std::int32_t partOrigin = 0;
+    std::string partId;
+    std::int32_t noteCounter = 0;
+    std::array<std::int32_t, kVoices> voiceTime{};
+    std::array<std::int32_t, kVoices> measureVoiceTime{};
+    std::int32_t lastBackup = 0;
+    std::int32_t unitsPerDivision = 0;
+    bool creditsPending = true;
+    std::int32_t creditCounter = 0;
+    bool laterSystem = false;
+    bool systemStart = false; ///< set from a system start until its attributes have been walked
+    bool shiftFlag = false;
+    std::int32_t dynamicsValue = 80;
+    bool endingOpen = false;
+    std::int32_t openEndingMeasure = 0;
+    std::int32_t lastEndingY = 0; ///< default-y of the ending drawn last
+    std::vector<MeasureBox> measureBoxes = std::vector<MeasureBox>(kMaxMeasureNumber + 1);
+    std::int32_t chordStartTime = -1;
+
+    // the measure being walked
+    pugi::xml_node measure;
+    std::int32_t measureNumber = 0;
+    double measureWidth = 0; ///< the width attribute, unscaled
+    std::int32_t multipleRest = 0;
+
+    std::array<std::int32_t, 4> octaveSteps{}; ///< by staff 0..3
+    std::array<std::string, 4> octaveType;
+
+    SignState signs;
+    NoteState notes;
+    TieState ties;
+
+    /// Measure width in score units, unrounded.
+    double ScaledWidth() const { return measureWidth * layout.scale; }
+    /// Bottom of the system's barlines.
+    std::int32_t BarBottom() const { return T + N * 40 + 40 + S; }
+};
+
+// --- steps of the walk, one file each ---------------------------------------------------------
+
+// system_start.cpp
+void StartSystem(WalkState& ws, pugi::xml_node print);
+
+// barlines.cpp
+void DrawBarline(WalkState& ws, pugi::xml_node barline);
+
+// clefs_keys_times.cpp
+void ReadClef(WalkState& ws, pugi::xml_node clef, pugi::xml_node attributes);
+void ReadKey(WalkState& ws, pugi::xml_node key, pugi::xml_node measure);
+void ReadTime(WalkState& ws, pugi::xml_node time);
+std::int32_t DrawKeySignature(WalkState& ws, std::int32_t fifths, std::int32_t cancel, std::int32_t x,
+                              std::int32_t y1, std::int32_t y2);
+void CheckSystemStartAttributes(WalkState& ws, pugi::xml_node attributes, pugi::xml_node measure);
+void DrawSystemStartSigns(WalkState& ws);
+/// The clef offset in force on a staff at a time of the current measure.
+std::int32_t ClefOffsetAt(const WalkState& ws, std::int32_t staff, std::int32_t time);
+
+// note_step.cpp
+void DrawNote(WalkState& ws, pugi::xml_node note);
+
+// play_position.cpp
+/// The note's colour for the practice range; with the whole score, its measure fields.
+std::int32_t RangeColour(WalkState& ws);
+void WriteMeasureFields(WalkState& ws);
+/// The chord at the play position: writes the note's key index and records its colour.
+void CollectPlayPosition(WalkState& ws, std::int32_t staffPosition, std::int32_t alter, std::int32_t colour);
+
+// directions.cpp
+void DrawDirection(WalkState& ws, pugi::xml_node direction);
+void ContinueOctaveShifts(WalkState& ws);
+void ResetKeys(Form1& form);
+
+// Steps drawn by areas still to come: each has its own file and does nothing visible yet.
+// credits.cpp
+void ReadCredit(WalkState& ws, pugi::xml_node credit);
+void DrawCredits(WalkState& ws);
+// curves.cpp
+void ResetCurves(WalkState& ws);
+void ReadTie(WalkState& ws, pugi::xml_node tied, std::int32_t note);
+void DrawTieStep(WalkState& ws, std::int32_t note, std::int32_t staffPosition);
+void ReadSlur(WalkState& ws, pugi::xml_node note, pugi::xml_node slur, std::int32_t staffPosition);
+void AddSlurPoints(WalkState& ws, std::int32_t voice, std::int32_t staffPosition);
+void ContinueCurves(WalkState& ws);
+// beams.cpp
+void ClearBeamHook(WalkState& ws);
+void ClearBeamCompletion(WalkState& ws);
+void ReadBeam(WalkState& ws, pugi::xml_node beam);
+void ReadTuplet(WalkState& ws, pugi::xml_node tuplet, std::int32_t staffPosition, bool pitched);
+void UpdateTupletHeight(WalkState& ws, std::int32_t staffPosition);
+std::int32_t StemShift(WalkState& ws, std::int32_t x, bool isWhole);
+void DrawBeams(WalkState& ws, std::int32_t colour, bool grace);
+// note_signs.cpp
+struct NoteSigns {
+    std::int32_t code = 0;
+    std::int32_t mark = 0;
+    bool placement = false;
+    bool up = false;
+};
+void ReadNoteSign(WalkState& ws, NoteSigns& signs, pugi::xml_node child, pugi::xml_node note);
+void DrawNoteSigns(WalkState& ws, NoteSigns& signs, std::int32_t staffPosition, std::int32_t note,
+                   bool isRest);
+
+} // namespace scorvia
