@@ -171,6 +171,7 @@ void Start(WalkState& ws) {
 void End(WalkState& ws) {
     Form1& form = ws.form;
     CloseBand(form.view, ws.R);
+    form.engraving.NotesCounted = ws.noteCounter;
 
     RunTables& run = form.run;
     const auto& positions = form.score.PositionNote;

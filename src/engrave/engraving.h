@@ -39,6 +39,9 @@ struct Engraving {
     std::int16_t ScoreTempo = 0;      ///< last sound tempo of the score
     std::string BeatUnit = "q";       ///< metronome beat unit glyph: "e", "q" or "h"
     bool BeatUnitDotted = false;
+    /// The note counter at the end of the last engraving: equals the reader's note count when
+    /// both passes skipped the same elements.
+    std::int32_t NotesCounted = 0;
 };
 
 } // namespace scorvia

@@ -1,0 +1,74 @@
+// Every score of the shared corpus is read and engraved: the two passes count the same notes,
+// nothing crashes, and what the engraving writes stays in range.
+
+#include "app/form1.h"
+#include "app/score_loader.h"
+#include "engrave/display_list.h"
+#include "engrave/draw_music.h"
+#include "engrave/recording_canvas.h"
+#include "model/document_source.h"
+#include "model/score_document.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace scorvia {
+namespace {
+
+std::vector<std::string> CorpusFiles() {
+    std::vector<std::string> files;
+    for (const char* folder : {"layout", "nolayout", "mxl"}) {
+        const std::filesystem::path dir = std::filesystem::path(SCORVIA_CORPUS_DIR) / folder;
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+            files.push_back(entry.path().string());
+        }
+    }
+    return files;
+}
+
+TEST(EngraveCorpus, BothPassesCountTheSameNotesInEveryScore) {
+    const std::vector<std::string> files = CorpusFiles();
+    ASSERT_FALSE(files.empty());
+    std::size_t engraved = 0;
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        Form1 form;
+        LocalDocumentSource source;
+        LoadedDocument loaded = LoadMusicXml(source, file, true);
+        if (!loaded) {
+            continue; // documents the loader refuses are its own tests' business
+        }
+        form.Document = loaded.document;
+        form.ScoreLoaded = true;
+        form.AppPath = SCORVIA_APP_DIR;
+        ReadLoadedScore(form, source, nullptr);
+        RecordingCanvas canvas;
+        form.view.Picture1 = &canvas;
+        DrawMusic(form, true);
+        ++engraved;
+        EXPECT_EQ(form.engraving.NotesCounted, form.score.NoteCount);
+        EXPECT_GE(form.view.CurrentBand, 0);
+        EXPECT_EQ(form.view.Bands.size(), static_cast<std::size_t>(form.view.CurrentBand) + 1);
+        for (std::int32_t i = 0; i < form.score.NoteCount; ++i) {
+            const NoteRecord& n = form.score.Notes[static_cast<std::size_t>(i)];
+            if (n.IsInserted) {
+                continue;
+            }
+            EXPECT_GE(n.KeyIndex, -12) << i;
+            EXPECT_LE(n.KeyIndex, 100) << i;
+            EXPECT_GE(n.Duration, 0) << i;
+        }
+        // A second pass over the same tables (a run start) gives the same list.
+        const std::int64_t first = CommandTotal(form.view);
+        DrawMusic(form, false);
+        EXPECT_EQ(CommandTotal(form.view), first);
+    }
+    EXPECT_GE(engraved * 10, files.size() * 9); // nearly all load
+}
+
+} // namespace
+} // namespace scorvia
