@@ -9,7 +9,11 @@
 #include <QGuiApplication>
 #include <QImageWriter>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -59,6 +63,14 @@ Options ParseOptions(int argc, char** argv, bool wantsOutput) {
 std::unique_ptr<QGuiApplication> MakeApp() {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    // Without a session the offscreen platform warns about its runtime folder; give it the folder
+    // it would fall back to anyway.
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        const std::string dir = "/tmp/runtime-" + std::to_string(getuid());
+        if (mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST) {
+            qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(dir));
+        }
     }
     static int argc = 1;
     static char name[] = "scorvia-cli";
@@ -175,25 +187,28 @@ int RunRender(int argc, char** argv, const std::string& appPath) {
         std::fprintf(stderr, "usage: scorvia-cli render FILE -o OUT.png [--width PX] [--server BASE]\n");
         return 2;
     }
-    auto app = MakeApp();
     Form1 form;
     if (!LoadScore(form, o, appPath)) {
         return 1;
     }
+    auto app = MakeApp();
     QtCanvas canvas(o.width, 100);
     Engrave(form, canvas, o.width);
 
     // One tall picture holding every band, replayed from the top.
     const double scale = ScoreMappingFor(o.width, 1 << 20).Scale();
     const std::int32_t bottom = form.view.Bands[static_cast<std::size_t>(form.view.CurrentBand)].y;
-    const int height = std::clamp(static_cast<int>(std::ceil((bottom + 40) * scale)), 100, kMaxImageHeight);
+    const int height = std::clamp(static_cast<int>(std::ceil((bottom + 150) * scale)), 100, kMaxImageHeight);
+    // The picture must stay tall enough for its width to bind the isotropic mapping; what lies
+    // below the music is cut off afterwards.
+    const int pictureHeight = std::max(height, static_cast<int>(std::ceil(o.width * 5000.0 / 14000.0)) + 1);
     form.Picture1.width = o.width * form.TwipsPerPixel;
-    form.Picture1.height = height * form.TwipsPerPixel;
+    form.Picture1.height = pictureHeight * form.TwipsPerPixel;
     form.view.FollowOffset = 0;
     form.view.ScrollOffset = 0;
     ReplayDisplayList(form, true, true);
     QImageWriter writer(QString::fromStdString(o.out), "png");
-    if (!writer.write(canvas.Picture2())) {
+    if (!writer.write(canvas.Picture2().copy(0, 0, o.width, height))) {
         std::fprintf(stderr, "scorvia-cli: cannot write %s: %s\n", o.out.c_str(),
                      writer.errorString().toStdString().c_str());
         return 1;
@@ -207,11 +222,11 @@ int RunDlist(int argc, char** argv, const std::string& appPath) {
         std::fprintf(stderr, "usage: scorvia-cli dlist FILE [--server BASE]\n");
         return 2;
     }
-    auto app = MakeApp();
     Form1 form;
     if (!LoadScore(form, o, appPath)) {
         return 1;
     }
+    auto app = MakeApp();
     QtCanvas canvas(1200, 100);
     Engrave(form, canvas, 1200);
     std::string out;

@@ -1,0 +1,261 @@
+#include "engrave_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace scorvia {
+namespace {
+
+using namespace testing;
+
+using Points = std::vector<std::pair<int, int>>;
+constexpr int kT = 100; // the first system's top in these fixtures
+
+// Measure 1 holds the attributes and is 80 wide, so measure 2 starts at x 100.
+Engraved AtHundred(const std::string& notes, bool grand = false, int fifths = 0) {
+    return Engraved(
+        Score(Measure(1, 80, Attributes(grand, fifths)) + Measure(2, 400, notes), grand ? 60 : 0));
+}
+
+TEST(Notes, QuarterNoteHeadStemAndRecord) {
+    Engraved e = AtHundred(Note("G", 4, 50));
+    EXPECT_EQ(e.Texts("\u00CF"), (Points{{150 * 15, (kT + 18) * 15}}));
+    // The stem from the head's centre to the file's stem end; the record keeps it one unit shorter.
+    EXPECT_EQ(e.LinesAt(161 * 15, (kT + 70) * 15, 161 * 15, (kT + 29) * 15).size(), 1u);
+    const NoteRecord& n = e.NoteAt(0);
+    EXPECT_EQ(n.HeadGlyph, "\u00CF");
+    EXPECT_EQ(n.HeadX, 150 * 15);
+    EXPECT_EQ(n.HeadY, (kT + 18) * 15);
+    EXPECT_EQ(n.StemX, 161 * 15);
+    EXPECT_EQ(n.StemY1, (kT + 70) * 15);
+    EXPECT_EQ(n.StemY2, (kT + 28) * 15);
+    EXPECT_EQ(n.TypeName, "quarter");
+    EXPECT_EQ(n.SystemTop, kT);
+    EXPECT_EQ(n.Step, "G");
+    EXPECT_EQ(n.Duration, 48);
+    EXPECT_EQ(n.MeasureNumber, 2);
+    EXPECT_EQ(n.KeyIndex, 46);
+    EXPECT_EQ(n.Dynamics, 80);
+    const DeviceMapping& map = e.form.view.Mapping;
+    (void)map;
+    EXPECT_EQ(n.HitRight - n.HitLeft, 10);
+    EXPECT_EQ(n.HitBottom - n.HitTop, 10);
+    EXPECT_GT(n.HitLeft, 0);
+}
+
+TEST(Notes, LedgerLines) {
+    struct Case {
+        const char* step;
+        int octave;
+        const char* type;
+        std::vector<int> ys; // ledger lines below the system top
+        int right;           // right end of each line
+    } cases[] = {
+        {"C", 4, "quarter", {90}, 165},      {"A", 5, "quarter", {30}, 165},
+        {"C", 6, "quarter", {30, 20}, 165},  {"C", 4, "whole", {90}, 169},
+        {"D", 4, "quarter", {}, 165},        {"B", 3, "quarter", {90}, 165},
+        {"A", 3, "quarter", {90, 100}, 165}, {"G", 5, "quarter", {}, 165},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.step) + std::to_string(c.octave) + c.type);
+        Engraved e = AtHundred(Note(c.step, c.octave, 50, c.type));
+        std::vector<int> found;
+        for (const DrawCommand& cmd : e.Commands()) {
+            if (cmd.kind == kCmdLine && cmd.x1 == 147 * 15 && cmd.y1 == cmd.y2) {
+                found.push_back(cmd.y1 / 15 - kT);
+                EXPECT_EQ(cmd.x2, c.right * 15);
+            }
+        }
+        EXPECT_EQ(found, c.ys);
+    }
+}
+
+TEST(Notes, DotOnALineMovesUpIntoTheSpace) {
+    const std::string dotted = "<dot/><stem default-y=\"10\">up</stem><staff>1</staff>";
+    Engraved line = AtHundred(Note("B", 4, 50, "quarter", dotted));  // P 6, the middle line
+    Engraved space = AtHundred(Note("A", 4, 50, "quarter", dotted)); // P 5
+    EXPECT_EQ(line.NoteAt(0).DotY, (kT - 30 + 35) * 15);
+    EXPECT_EQ(space.NoteAt(0).DotY, (kT - 25 + 38) * 15);
+    EXPECT_EQ(line.NoteAt(0).DotX, 167 * 15);
+    EXPECT_EQ(line.Texts("."), (Points{{167 * 15, (kT + 5) * 15}}));
+}
+
+TEST(Notes, UnbeamedSixteenthFlags) {
+    // Lower staff of a grand staff (staff distance 60): its origin Y2 is T + 40.
+    const int y2 = kT + 40;
+    Engraved down =
+        AtHundred(Note("D", 3, 50, "16th", "<stem default-y=\"-50\">down</stem><staff>2</staff>"), true);
+    EXPECT_EQ(down.Texts("J"), (Points{{150 * 15, (y2 + 37 + 50) * 15}}));
+    EXPECT_EQ(down.Texts("\u00F0"), (Points{{150 * 15, (y2 + 47 + 50) * 15}}));
+    const NoteRecord& d = down.NoteAt(0);
+    EXPECT_EQ(d.FlagGlyph, "J");
+    EXPECT_EQ(d.ExtraGlyph1, "\u00F0");
+    EXPECT_EQ(d.ExtraY1 - d.FlagY, 150);
+
+    Engraved up =
+        AtHundred(Note("D", 3, 50, "16th", "<stem default-y=\"10\">up</stem><staff>2</staff>"), true);
+    EXPECT_EQ(up.Texts("j"), (Points{{161 * 15, (y2 + 59 - 10) * 15}}));
+    EXPECT_EQ(up.Texts("\u00FB"), (Points{{161 * 15, (y2 + 49 - 10) * 15}}));
+}
+
+TEST(Notes, ChordStemIsDrawnOnceOnTheStemSide) {
+    const std::string chordUp = "<chord/><stem default-y=\"10\">up</stem><staff>1</staff>";
+    Engraved up = AtHundred(Note("C", 4, 50) + Note("E", 4, 50, "quarter", chordUp));
+    EXPECT_GT(up.NoteAt(0).StemX, 0);
+    EXPECT_EQ(up.NoteAt(1).StemX, 0);
+
+    const std::string down = "<stem default-y=\"-50\">down</stem><staff>1</staff>";
+    const std::string chordDown = "<chord/><stem default-y=\"-50\">down</stem><staff>1</staff>";
+    Engraved dn = AtHundred(Note("C", 4, 50, "quarter", down) + Note("E", 4, 50, "quarter", chordDown));
+    EXPECT_EQ(dn.NoteAt(0).StemX, 0);
+    EXPECT_EQ(dn.NoteAt(1).StemX, 150 * 15);
+    // The stem runs from the last note's head to the stem end below the staff.
+    EXPECT_EQ(dn.NoteAt(1).StemY1, (kT - 10 + 90) * 15);
+    EXPECT_EQ(dn.NoteAt(1).StemY2, (kT + 39 + 50) * 15);
+}
+
+TEST(Notes, EighthChordFlagStandsOnTheStemOfItsFirstNote) {
+    const std::string up = "<stem default-y=\"10\">up</stem><staff>1</staff>";
+    Engraved e = AtHundred(Note("C", 4, 50, "eighth", up) + Note("E", 4, 50, "eighth", "<chord/>" + up));
+    EXPECT_EQ(e.NoteAt(0).FlagX, 0);
+    EXPECT_EQ(e.NoteAt(1).FlagGlyph, "j");
+    EXPECT_EQ(e.NoteAt(1).FlagX, 161 * 15);
+    EXPECT_EQ(e.Texts("j").size(), 1u);
+}
+
+TEST(Notes, HeadsFollowTheStemTextAndTheValue) {
+    struct Case {
+        const char* type;
+        const char* stem;
+        const char* head; // "" for none
+        bool stemDrawn;
+    } cases[] = {
+        {"quarter", "none", "", false}, {"half", "none", "", false},       {"whole", "none", "w", false},
+        {"whole", "up", "w", false},    {"half", "down", "\u00FA", true},  {"32nd", "up", "\u00CF", true},
+        {"64th", "up", "\u00CF", true}, {"128th", "down", "\u00CF", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + c.stem);
+        Engraved e = AtHundred(Note(
+            "G", 4, 50, c.type, std::string("<stem default-y=\"10\">") + c.stem + "</stem><staff>1</staff>"));
+        EXPECT_EQ(e.NoteAt(0).HeadGlyph, c.head);
+        EXPECT_EQ(e.NoteAt(0).StemX > 0, c.stemDrawn);
+    }
+    // Unbeamed short values carry their whole flag stack beside the first flag.
+    Engraved f = AtHundred(Note("G", 4, 50, "64th", "<stem default-y=\"10\">up</stem><staff>1</staff>"));
+    EXPECT_EQ(f.NoteAt(0).FlagGlyph, "j");
+    EXPECT_EQ(f.NoteAt(0).ExtraGlyph1, "\u00FD");
+}
+
+TEST(Notes, PartWithoutStaffElementsStillHasStems) {
+    Engraved e = AtHundred(Note("G", 4, 50, "quarter", "<stem default-y=\"10\">up</stem>"));
+    EXPECT_EQ(e.NoteAt(0).StemX, 161 * 15);
+    EXPECT_EQ(e.NoteAt(0).StemY2, (kT + 28) * 15);
+}
+
+TEST(Notes, StemsWithoutHeightsGetAStandardLength) {
+    // A score whose stems never give default-y: three and a half spaces from the outer head.
+    const std::string up = "<stem>up</stem><staff>1</staff>";
+    Engraved e =
+        AtHundred(Note("G", 4, 50, "quarter", up) + Note("C", 4, 80, "quarter", "<stem>down</stem>"));
+    EXPECT_EQ(e.NoteAt(0).StemY2, (kT + 70 - 35 - 1) * 15);
+    EXPECT_EQ(e.NoteAt(1).StemY2, (kT + 90 + 35) * 15);
+}
+
+TEST(Notes, WholeRestsStandInTheirMeasures) {
+    const std::string rest = "<note><rest/><duration>4</duration><voice>1</voice><type>whole</type></note>";
+    Engraved e(Score(Measure(1, 166, Attributes() + rest) + Measure(2, 200, rest) + "<measure number=\"3\">" +
+                     rest + "</measure>"));
+    // The first measure of a system leaves room for clef and key: width / 1.66, elsewhere / 2.
+    EXPECT_EQ(e.Texts("\u00B7"),
+              (Points{{(20 + 100) * 15, (kT + 7) * 15}, {(186 + 100) * 15, (kT + 7) * 15}}));
+    EXPECT_EQ(e.form.engraving.NotesCounted, 0);
+}
+
+TEST(Notes, MultiMeasureRestShowsItsCount) {
+    const std::string rest = "<note><rest/><duration>4</duration><voice>1</voice><type>whole</type></note>";
+    const std::string style = "<attributes><measure-style><multiple-rest>4</multiple-rest></measure-style>"
+                              "</attributes>";
+    Engraved e(Score(Measure(1, 100, Attributes()) + Measure(2, 300, style + rest)));
+    EXPECT_TRUE(e.Texts("\u00B7").empty());
+    ASSERT_EQ(e.Texts("4").size(), 3u); // the time signature's two and the count
+    // The thick bar between the measure's left edge + 50 and its right edge - 50.
+    EXPECT_FALSE(
+        e.LinesAt((120 + 50) * 15, (kT + 7 - 20 + 75) * 15, (120 + 250) * 15, (kT + 7 - 20 + 71) * 15)
+            .empty());
+}
+
+TEST(Notes, GraceNoteIsSmallerLowerAndSlashed) {
+    const std::string grace =
+        "<note default-x=\"50\"><grace slash=\"yes\"/><pitch><step>G</step><octave>4</octave>"
+        "</pitch><voice>1</voice><type>eighth</type><stem default-y=\"10\">up</stem>"
+        "<staff>1</staff></note>";
+    const std::string rest =
+        "<note default-x=\"80\"><rest/><duration>1</duration><voice>1</voice><type>quarter"
+        "</type><staff>1</staff></note>";
+    Engraved e = AtHundred(grace + rest);
+    const NoteRecord& g = e.NoteAt(0);
+    EXPECT_TRUE(g.IsGrace);
+    EXPECT_EQ(g.HeadY, (kT + 12 - 20 + 38) * 15); // 12 lower than at full size
+    EXPECT_EQ(g.HeadX, 152 * 15);
+    EXPECT_EQ(
+        e.LinesAt(150 * 15, (kT + 12 - 20 + 39 + 30) * 15, 175 * 15, (kT + 12 - 20 + 39 + 20) * 15).size(),
+        1u);
+    // The rest after it is printed in the grace size still: no size command comes between.
+    std::int16_t size = 0;
+    for (const DrawCommand& c : e.Commands()) {
+        if (c.kind == kCmdFontSize) {
+            size = c.fontSize;
+        } else if (c.kind == kCmdText && c.text == "\u00CE") {
+            EXPECT_EQ(size, 24);
+        }
+    }
+}
+
+TEST(Notes, DottedRestLeavesTheNextNotesDotAlone) {
+    const std::string rest =
+        "<note default-x=\"30\"><rest/><duration>1</duration><voice>1</voice><type>quarter</type>"
+        "<dot/><staff>1</staff></note>";
+    Engraved e = AtHundred(rest + Note("G", 4, 80));
+    EXPECT_EQ(e.NoteAt(0).DotX, 0);
+    EXPECT_EQ(e.NoteAt(0).DotY, 0);
+    EXPECT_EQ(e.Texts(".").size(), 1u);
+}
+
+TEST(Notes, AccidentalsOfAChordStepLeftByTheirRank) {
+    const std::string up = "<stem default-y=\"10\">up</stem><staff>1</staff>";
+    Engraved e = AtHundred(
+        "<note "
+        "default-x=\"50\"><pitch><step>C</step><alter>1</alter><octave>4</octave></pitch><duration>1</"
+        "duration>"
+        "<voice>1</voice><type>quarter</type><accidental>sharp</accidental>" +
+        up +
+        "</note>"
+        "<note default-x=\"50\"><chord/><pitch><step>E</step><alter>-1</alter><octave>4</octave></pitch>"
+        "<duration>1</duration><voice>1</voice><type>quarter</type><accidental>flat</accidental>" +
+        up + "</note>");
+    EXPECT_EQ(e.Texts("#"), (Points{{(150 - 13) * 15, (kT + 38) * 15}}));
+    EXPECT_EQ(e.Texts("b"), (Points{{(150 - 13 - 9) * 15, (kT - 10 + 38) * 15}}));
+    EXPECT_EQ(e.NoteAt(0).KeyIndex, 40);
+    EXPECT_EQ(e.NoteAt(1).KeyIndex, 42);
+}
+
+TEST(Notes, TiedChainWritesItsWholeDurationOnTheFirstNote) {
+    const std::string start = "<tie type=\"start\"/><stem default-y=\"10\">up</stem><staff>1</staff>"
+                              "<notations><tied type=\"start\"/></notations>";
+    const std::string stop = "<tie type=\"stop\"/><stem default-y=\"10\">up</stem><staff>1</staff>"
+                             "<notations><tied type=\"stop\"/></notations>";
+    Engraved e = AtHundred(Note("C", 5, 50, "half", start, 2) + Note("C", 5, 150, "quarter", stop, 1));
+    EXPECT_EQ(e.NoteAt(0).Duration, 144);
+}
+
+TEST(Notes, OctaveShiftDrawsLowerAndKeepsTheSoundingKey) {
+    const std::string shift =
+        "<direction><direction-type><octave-shift type=\"down\" size=\"8\"/></direction-type>"
+        "<staff>1</staff></direction>";
+    Engraved e = AtHundred(shift + Note("C", 6, 50));
+    EXPECT_EQ(e.NoteAt(0).KeyIndex, 63);
+    EXPECT_EQ(e.NoteAt(0).HeadY, (kT - 35 + 38) * 15); // drawn at C5
+}
+
+} // namespace
+} // namespace scorvia
