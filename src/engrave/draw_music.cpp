@@ -7,6 +7,7 @@
 #include "engrave/walk_state.h"
 #include "engrave/xml_values.h"
 #include "model/nearest.h"
+#include "model/text_file.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -20,6 +21,12 @@ WalkState::WalkState(Form1& f, bool whole)
     ties.pendingStartX.fill(-1);
     ties.readyStartX.fill(-1);
     ties.chainFirst.fill(-1);
+}
+
+void Log(const WalkState& ws, std::string_view message) {
+    if (ws.form.TraceEnabled) {
+        Trace(message, true, ws.form.AppPath);
+    }
 }
 
 namespace {
@@ -158,6 +165,7 @@ void Start(WalkState& ws) {
         form.view.Picture1->Clear();
     }
     SetScoreMapping(form);
+    Log(ws, "Enter DrawMusic");
     form.engraving.HasRepeatSigns = false;
     form.engraving.RepeatTable.assign(1, RepeatRecord{});
     form.score.Inserts = form.score.InsertBackup;
@@ -170,6 +178,7 @@ void Start(WalkState& ws) {
 
 void End(WalkState& ws) {
     Form1& form = ws.form;
+    Log(ws, "End Parsing DrawMusic");
     CloseBand(form.view, ws.R);
     form.engraving.NotesCounted = ws.noteCounter;
 
@@ -203,6 +212,7 @@ void End(WalkState& ws) {
         r.BoxRight = right;
         r.BoxBottom = bottom;
     }
+    Log(ws, "Exit DrawMusic");
     RestoreDefaultMapping(form);
     ReplayDisplayList(form, true, false);
 }

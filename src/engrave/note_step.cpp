@@ -65,6 +65,10 @@ void ReadNotations(WalkState& ws, NoteValues& v, pugi::xml_node notations) {
     // pitch, staff and voice come before notations in a note, so the position is known here
     for (pugi::xml_node c : notations.children()) {
         const std::string_view name = BaseName(c);
+        if (name == "tied" || name == "slur" || name == "tuplet" || name == "ornaments" ||
+            name == "articulations" || name == "technical") {
+            Log(ws, name);
+        }
         if (name == "tied") {
             ReadTie(ws, c, v.index);
         } else if (name == "slur") {
@@ -82,6 +86,10 @@ void ReadChildren(WalkState& ws, NoteValues& v) {
     bool staffRead = false;
     for (pugi::xml_node c : v.element.children()) {
         const std::string_view name = BaseName(c);
+        if (name == "accidental" || name == "staff" || name == "duration" || name == "pitch" ||
+            name == "stem" || name == "rest" || name == "beam") {
+            Log(ws, name);
+        }
         if (name == "accidental") {
             v.accidental = AccidentalGlyph(c.child_value());
         } else if (name == "chord") {
@@ -183,13 +191,18 @@ void StaffPosition(WalkState& ws, NoteValues& v) {
         UpdateTupletHeight(ws, v.P);
         AddSlurPoints(ws, v.voice, v.P);
     }
+    Log(ws, "nExactPitch DrawMusic");
     DrawTieStep(ws, v.index, v.P);
+    Log(ws, "After Draw Ties DrawMusic");
 }
 
 // Which note of a chord draws the stem and which the flag.
 void ChordTest(WalkState& ws, NoteValues& v) {
     NoteState& n = ws.notes;
+    Log(ws, "Set objNote = objSub.nextSibling DrawMusic");
     const pugi::xml_node next = NextElement(v.element);
+    Log(ws, "After Set objNote = objSub.nextSibling DrawMusic");
+    Log(ws, "Chord Test DrawMusic");
     v.hasNext = static_cast<bool>(next);
     v.nextIsChord = next && next.child("chord");
     std::int32_t xn = 0;
@@ -223,6 +236,7 @@ void ChordTest(WalkState& ws, NoteValues& v) {
         n.chordContinuing = false;
         n.firstAtX = true;
     }
+    Log(ws, "After Chord Test DrawMusic");
 }
 
 void HeadX(WalkState& ws, NoteValues& v) {
@@ -296,6 +310,7 @@ void WriteNoteData(WalkState& ws, NoteValues& v) {
     r->HitBottom = r->HitTop + 10;
     r->Step = v.step;
     r->Alter = static_cast<std::int16_t>(v.alter);
+    Log(ws, "Note Data DrawMusic");
     WriteDuration(ws, v, *r);
     WriteMeasureFields(ws);
 }
@@ -307,6 +322,9 @@ void DrawNote(WalkState& ws, pugi::xml_node note) {
     NoteValues v;
     v.element = note;
     v.index = ws.noteCounter;
+    if (ws.form.TraceEnabled) {
+        Log(ws, "Note: " + std::to_string(ws.noteCounter));
+    }
     v.voice = n.voice; // a note without voice stays in the voice before it
     // 1. note start
     v.colour = RangeColour(ws);
@@ -316,6 +334,7 @@ void DrawNote(WalkState& ws, pugi::xml_node note) {
     }
     if (std::string_view(note.attribute("print-object").value()) == "no") {
         // Neither read nor drawn nor counted; it still takes its time in the measure.
+        Log(ws, "End Note Parsing DrawMusic");
         if (!note.child("chord")) {
             ws.signs.cursor += nearest(ChildValue(note, "duration") * ws.unitsPerDivision);
         }
@@ -330,7 +349,9 @@ void DrawNote(WalkState& ws, pugi::xml_node note) {
         ClearBeamCompletion(ws);
     }
     // 2, 3. children and staff position
+    Log(ws, "Process Note Data objSubChild DrawMusic");
     ReadChildren(ws, v);
+    Log(ws, "End Process Note Data objSubChild DrawMusic");
     StaffPosition(ws, v);
     // 4, 5. chord test
     if (!n.chordMember) {
@@ -347,6 +368,7 @@ void DrawNote(WalkState& ws, pugi::xml_node note) {
     AddVoiceTime(ws, v);
     n.ledgerExtra = 0;
     if (v.rest) {
+        Log(ws, "isRest And isPrintNote DrawMusic");
         DrawRest(ws, v);
     } else {
         // 11. size and grace slash
@@ -366,12 +388,15 @@ void DrawNote(WalkState& ws, pugi::xml_node note) {
         CollectPlayPosition(ws, v.P, v.alter, v.colour);
         WriteNoteData(ws, v);
         // 14..16. head, stem, beams
+        Log(ws, "Print Note DrawMusic");
         DrawHead(ws, v);
+        Log(ws, "Print Stem DrawMusic");
         DrawStem(ws, v);
         DrawBeams(ws, v.colour, v.grace);
     }
     // 17..21. fill style, dot, signs, ledger lines, accidental
     RecordFillStyle(ws.view, 1);
+    Log(ws, "After Beam Data DrawMusic");
     DrawDot(ws, v);
     DrawNoteSigns(ws, v.signs, v.P, v.index, v.rest);
     if (!v.rest) {

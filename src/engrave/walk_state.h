@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace scorvia {
@@ -143,6 +144,9 @@ struct WalkState {
     /// Bottom of the system's barlines.
     std::int32_t BarBottom() const { return T + N * 40 + 40 + S; }
 };
+
+/// Writes a line to the diagnostic log while tracing is on.
+void Log(const WalkState& ws, std::string_view message);
 
 // --- steps of the walk, one file each ---------------------------------------------------------
 

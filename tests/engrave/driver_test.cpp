@@ -1,7 +1,13 @@
 #include "engrave/colours.h"
 #include "engrave_fixture.h"
 
+#include "model/text_file.h"
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 namespace scorvia {
 namespace {
@@ -189,6 +195,27 @@ TEST(Driver, NothingWithoutALoadedScoreAndNoStavesWithoutPrint) {
     EXPECT_EQ(bare.form.view.CurrentBand, 0);
     EXPECT_TRUE(bare.LinesAt(20 * 15, 140 * 15, 1080 * 15, 140 * 15).empty());
     EXPECT_EQ(bare.form.engraving.NotesCounted, 1);
+}
+
+TEST(Driver, TraceLogFollowsTheEngraving) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "scorvia_engrave_trace";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    Engraved e(Score(Measure(1, 200, Attributes() + Quarter())));
+    e.form.TraceEnabled = true;
+    e.form.AppPath = dir.string();
+    DrawMusic(e.form, true);
+    std::ifstream in(dir / kTraceFileName, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string log = text.str();
+    const auto at = [&](const char* line) { return log.find(line); };
+    ASSERT_NE(at("Enter DrawMusic"), std::string::npos);
+    EXPECT_LT(at("Enter DrawMusic"), at("Note: 0"));
+    EXPECT_LT(at("Note: 0"), at("Print Stem DrawMusic"));
+    EXPECT_LT(at("Print Stem DrawMusic"), at("End Parsing DrawMusic"));
+    EXPECT_LT(at("End Parsing DrawMusic"), at("Exit DrawMusic"));
+    std::filesystem::remove_all(dir);
 }
 
 } // namespace
