@@ -80,18 +80,27 @@ std::int32_t ClefChangeX(WalkState& ws, pugi::xml_node attributes, bool g) {
     return nearest(ws.M + ws.notes.lastX + (g ? 15 : 25));
 }
 
+// The narrower of the two numbers moves right by half a digit per digit it lacks, so "8" stands
+// centred under "12". A time-signature digit is about 20 units wide.
+std::int32_t CentreShift(const std::string& text, const std::string& other) {
+    return other.size() > text.size() ? static_cast<std::int32_t>(other.size() - text.size()) * 10 : 0;
+}
+
 void TimeTexts(WalkState& ws, const std::string& beats, const std::string& beatType, std::int32_t x,
-               std::int32_t top, std::int32_t staffDistance) {
+               std::int32_t top, std::int32_t staffDistance, const std::string& otherBeats = {},
+               const std::string& otherBeatType = {}) {
     if (!beats.empty()) {
-        Print(ws, beats.c_str(), x, top - 3);
+        const std::int32_t bx = x + CentreShift(beats, beatType.empty() ? otherBeatType : beatType);
+        Print(ws, beats.c_str(), bx, top - 3);
         if (staffDistance > 0) {
-            Print(ws, beats.c_str(), x, top + staffDistance + 37);
+            Print(ws, beats.c_str(), bx, top + staffDistance + 37);
         }
     }
     if (!beatType.empty()) {
-        Print(ws, beatType.c_str(), x, top + 17);
+        const std::int32_t tx = x + CentreShift(beatType, beats.empty() ? otherBeats : beats);
+        Print(ws, beatType.c_str(), tx, top + 17);
         if (staffDistance > 0) {
-            Print(ws, beatType.c_str(), x, top + staffDistance + 57);
+            Print(ws, beatType.c_str(), tx, top + staffDistance + 57);
         }
     }
 }
@@ -236,10 +245,10 @@ void ReadTime(WalkState& ws, pugi::xml_node time) {
         const std::string_view name = BaseName(c);
         if (name == "beats") {
             e.TimeBeats = c.child_value();
-            TimeTexts(ws, e.TimeBeats, "", x, ws.T, ws.S);
+            TimeTexts(ws, e.TimeBeats, "", x, ws.T, ws.S, {}, ChildText(time, "beat-type"));
         } else if (name == "beat-type") {
             e.TimeBeatType = c.child_value();
-            TimeTexts(ws, "", e.TimeBeatType, x, ws.T, ws.S);
+            TimeTexts(ws, "", e.TimeBeatType, x, ws.T, ws.S, ChildText(time, "beats"));
         }
     }
 }

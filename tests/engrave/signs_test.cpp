@@ -89,5 +89,13 @@ TEST(Signs, CourtesyKeyAtTheEndOfThePreviousSystem) {
     EXPECT_EQ(e.Texts("#"), Twips({{1068, kT - 13}, {65, kT + 140 - 13}}));
 }
 
+TEST(Signs, TimeSignatureNumbersAreCentredOnEachOther) {
+    const std::string twelveEight = "<attributes><divisions>2</divisions><time><beats>12</beats><beat-type>8"
+                                    "</beat-type></time><clef><sign>G</sign></clef></attributes>";
+    Engraved e(Score(Measure(1, 300, twelveEight)));
+    EXPECT_EQ(e.Texts("12"), Twips({{75, kT - 3}}));
+    EXPECT_EQ(e.Texts("8"), Twips({{85, kT + 17}}));
+}
+
 } // namespace
 } // namespace scorvia
