@@ -145,15 +145,63 @@ void WalkMeasure(WalkState& ws, pugi::xml_node measure) {
     EndMeasure(ws);
 }
 
-void WalkPart(WalkState& ws, pugi::xml_node part) {
+bool HasSeveralStaves(pugi::xml_node part) {
+    for (pugi::xml_node measure : part.children()) {
+        for (pugi::xml_node attributes : measure.children("attributes")) {
+            if (ValueOf(attributes.child("staves")) > 1) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool HasPrint(pugi::xml_node part) {
+    for (pugi::xml_node measure : part.children()) {
+        if (measure.child("print")) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void BeginOverlay(WalkState& ws) {
+    CloseBand(ws.view, ws.R); // the first part's last system, closed again at the end
+    ws.overlay = true;
+    ws.overlayIndex = -1;
+    ws.signs.clefStaff = 2; // the part's clefs without a number belong to the lower staff
+}
+
+} // namespace
+
+void EndOverlay(WalkState& ws) {
+    ScoreView& v = ws.view;
+    if (ws.overlayIndex >= 0) {
+        v.Bands[static_cast<std::size_t>(v.CurrentBand)].count = v.BandCommandCount;
+    }
+    v.CurrentBand = static_cast<std::int32_t>(v.Bands.size()) - 1;
+    v.BandCommandCount = v.Bands.back().count;
+    ws.overlay = false;
+}
+
+namespace {
+
+void WalkPart(WalkState& ws, pugi::xml_node part, std::int32_t parts) {
     ClearBeamHook(ws);
     ws.systemStart = true;
     ws.partId = part.attribute("id").value();
+    if (ws.partIndex == 1 && parts == 2 && !ws.systems.empty() && HasPrint(part) && !HasSeveralStaves(part)) {
+        BeginOverlay(ws);
+    }
     for (pugi::xml_node child : part.children()) {
         if (BaseName(child) == "measure") {
             WalkMeasure(ws, child);
         }
     }
+    if (ws.overlay) {
+        EndOverlay(ws);
+    }
+    ws.partIndex += 1;
 }
 
 void Start(WalkState& ws) {
@@ -233,6 +281,7 @@ void DrawMusic(Form1& form, const pugi::xml_node& document, bool fWholeScore) {
     WalkState ws(form, fWholeScore);
     Start(ws);
     const pugi::xml_node score = FindScorePartwise(document);
+    std::int32_t parts = 0;
     for (pugi::xml_node child : score.children()) {
         const std::string_view name = BaseName(child);
         if (name == "defaults") {
@@ -246,8 +295,9 @@ void DrawMusic(Form1& form, const pugi::xml_node& document, bool fWholeScore) {
             for (pugi::xml_node p : child.children()) {
                 ws.N += BaseName(p) == "score-part";
             }
+            parts = ws.N;
         } else if (name == "part") {
-            WalkPart(ws, child);
+            WalkPart(ws, child, parts);
         }
     }
     End(ws);

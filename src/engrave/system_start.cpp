@@ -73,8 +73,19 @@ void StartSystem(WalkState& ws, pugi::xml_node print) {
         return;
     }
     // 1. new-page and page-number have no effect: pages are not shown.
+    const bool overlay = ws.overlay && ws.overlayIndex + 1 < static_cast<std::int32_t>(ws.systems.size());
+    if (ws.overlay && !overlay) {
+        EndOverlay(ws); // more systems than the first part had: go on below as usual
+    }
     // 2. a new band for every system after a break
-    if (print.attribute("new-system")) {
+    if (overlay) {
+        if (ws.overlayIndex >= 0) {
+            v.Bands[static_cast<std::size_t>(v.CurrentBand)].count = v.BandCommandCount;
+        }
+        ws.overlayIndex += 1;
+        v.CurrentBand = ws.systems[static_cast<std::size_t>(ws.overlayIndex)].band;
+        v.BandCommandCount = v.Bands[static_cast<std::size_t>(v.CurrentBand)].count;
+    } else if (print.attribute("new-system")) {
         StartNextBand(v, ws.R);
     }
     ws.previousT = ws.T;
@@ -83,6 +94,10 @@ void StartSystem(WalkState& ws, pugi::xml_node print) {
     lay.staffDistance = lay.defaultStaffDistance;
     lay.staff2Offset = lay.defaultStaffDistance - 20;
     ReadPrintLayout(lay, print);
+    if (overlay && lay.staffDistance <= 0) {
+        lay.staffDistance = 60; // the lower staff needs a place even when the file gives none
+        lay.staff2Offset = 40;
+    }
     if (lay.staffDistance > 0 && ws.N < 2) {
         ws.N = 2;
     }
@@ -99,14 +114,23 @@ void StartSystem(WalkState& ws, pugi::xml_node print) {
     lay.systemRightMargin = 0;
     // 6, 7. vertical place of the system
     const std::int32_t shift = ViewTopShift(ws);
-    ws.T = lay.systemDistance + ws.R - shift;
+    if (overlay) {
+        const SystemRecord& r = ws.systems[static_cast<std::size_t>(ws.overlayIndex)];
+        ws.T = r.T;
+        ws.L = ws.M = r.L;
+    } else {
+        ws.T = lay.systemDistance + ws.R - shift;
+        ws.R += ws.N * 40 + ws.S + lay.systemDistance;
+    }
     ws.Y1 = ws.T;
     ws.Y2 = ws.T + lay.staff2Offset;
     if (ws.Y2 == 0) {
         ws.Y2 = 1;
     }
-    ws.R += ws.N * 40 + ws.S + lay.systemDistance;
-    ws.partOrigin = ws.partId == "P2" ? ws.Y2 : ws.Y1;
+    ws.partOrigin = ws.partId == "P2" || overlay ? ws.Y2 : ws.Y1;
+    if (ws.partIndex == 0) {
+        ws.systems.push_back({v.CurrentBand, ws.T, ws.L});
+    }
     ws.notes.Y = ws.partOrigin;
     // 8, 9. colour, text font, credits of the first system
     RecordForeColour(v, kBlack);

@@ -93,6 +93,13 @@ struct TieState {
     std::array<std::int32_t, kTieKeys> chainTotal{};
 };
 
+/// Where a system of the first part was drawn, for a second part drawn into the same systems.
+struct SystemRecord {
+    std::int32_t band = 0;
+    std::int32_t T = 0; ///< system top
+    std::int32_t L = 0; ///< system left
+};
+
 /// Everything one call of DrawMusic keeps while it walks the document.
 struct WalkState {
     WalkState(Form1& f, bool whole);
@@ -126,6 +133,13 @@ struct WalkState {
     std::vector<MeasureBox> measureBoxes = std::vector<MeasureBox>(kMaxMeasureNumber + 1);
     std::int32_t chordStartTime = -1;
 
+    // A second single-staff part with its own system breaks is drawn as the lower staff of the
+    // first part's systems (the two hands of a piano written as two parts).
+    std::int32_t partIndex = 0;
+    std::vector<SystemRecord> systems; ///< systems of the first part
+    bool overlay = false;
+    std::int32_t overlayIndex = -1;
+
     // the measure being walked
     pugi::xml_node measure;
     std::int32_t measureNumber = 0;
@@ -152,6 +166,8 @@ void Log(const WalkState& ws, std::string_view message);
 
 // system_start.cpp
 void StartSystem(WalkState& ws, pugi::xml_node print);
+// draw_music.cpp: the second part leaves the first part's systems
+void EndOverlay(WalkState& ws);
 
 // barlines.cpp
 void DrawBarline(WalkState& ws, pugi::xml_node barline);

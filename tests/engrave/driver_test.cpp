@@ -218,5 +218,33 @@ TEST(Driver, TraceLogFollowsTheEngraving) {
     std::filesystem::remove_all(dir);
 }
 
+TEST(Driver, SecondSingleStaffPartIsTheLowerStaffOfTheFirstPartsSystems) {
+    // Two parts, each with its own breaks: the second is drawn below the first, system by system.
+    const std::string bass = "<attributes><divisions>1</divisions><clef><sign>F</sign><line>4</line></clef>"
+                             "</attributes>";
+    const std::string lower = "<print><staff-layout number=\"1\"><staff-distance>55</staff-distance>"
+                              "</staff-layout></print>";
+    const std::string lowerBreak = "<print new-system=\"yes\"><staff-layout number=\"1\"><staff-distance>55"
+                                   "</staff-distance></staff-layout></print>";
+    const std::string low = "<stem default-y=\"-10\">up</stem>";
+    std::string xml = Score(Measure(1, 200, Attributes() + Quarter()) + Measure(2, 200, Quarter(), true));
+    xml.replace(xml.find("<score-part id=\"P1\"/>"), 20, "<score-part id=\"P1\"/><score-part id=\"P2\"/>");
+    xml.replace(xml.find("</part></score-partwise>"), 24,
+                "</part><part id=\"P2\"><measure number=\"1\" width=\"200\">" + lower + bass +
+                    Note("C", 3, 20, "quarter", low) + "</measure><measure number=\"2\" width=\"200\">" +
+                    lowerBreak + Note("C", 3, 20, "quarter", low) + "</measure></part></score-partwise>");
+    Engraved e(xml);
+    EXPECT_EQ(e.form.view.CurrentBand, 1); // no systems of its own
+    EXPECT_EQ(e.form.engraving.NotesCounted, 4);
+    const int t1 = 100, t2 = 100 + 2 * 40 + 100; // the first part's two system tops
+    // C3 in the bass clef (P -7) on the lower staff, whose origin is T + 55 - 20.
+    EXPECT_EQ(e.NoteAt(2).HeadY, (t1 + 35 + 35 + 38) * 15);
+    EXPECT_EQ(e.NoteAt(3).HeadY, (t2 + 35 + 35 + 38) * 15);
+    EXPECT_EQ(e.NoteAt(3).SystemTop, t2);
+    EXPECT_EQ(e.NoteAt(2).HeadX, e.NoteAt(0).HeadX);
+    // The lower staff's lines were added to the first system's band.
+    EXPECT_EQ(e.LinesAt(20 * 15, (t1 + 80 + 55) * 15, 1080 * 15, (t1 + 80 + 55) * 15).size(), 1u);
+}
+
 } // namespace
 } // namespace scorvia
