@@ -6,6 +6,7 @@
 #include "engrave/walk_state.h"
 #include "engrave/xml_values.h"
 #include "model/nearest.h"
+#include "model/xml_text.h"
 
 namespace scorvia {
 
@@ -66,7 +67,8 @@ void DrawDirection(WalkState& ws, pugi::xml_node direction) {
             for (pugi::xml_node c : child.children()) {
                 const std::string_view kind = BaseName(c);
                 if (kind == "words") {
-                    const std::string text = c.child_value();
+                    // Compared as the reader keys its records: without surrounding white space.
+                    const std::string text(TextOf(c));
                     if (text.rfind("XML", 0) == 0) {
                         SkipInsertedNotes(ws, text);
                     }
