@@ -26,7 +26,8 @@ namespace scorvia::cli {
 
 namespace {
 
-constexpr int kMaxImageHeight = 32000; // beyond this QPainter cannot paint an image
+constexpr int kMaxImageHeight = 32000;            // beyond this QPainter cannot paint an image
+constexpr long long kMaxImagePixels = 64LL << 20; // 256 MB of image at most, whatever the width
 
 struct Options {
     std::string file;
@@ -198,7 +199,8 @@ int RunRender(int argc, char** argv, const std::string& appPath) {
     // One tall picture holding every band, replayed from the top.
     const double scale = ScoreMappingFor(o.width, 1 << 20).Scale();
     const std::int32_t bottom = form.view.Bands[static_cast<std::size_t>(form.view.CurrentBand)].y;
-    const int height = std::clamp(static_cast<int>(std::ceil((bottom + 150) * scale)), 100, kMaxImageHeight);
+    const int maxHeight = static_cast<int>(std::min<long long>(kMaxImageHeight, kMaxImagePixels / o.width));
+    const int height = std::clamp(static_cast<int>(std::ceil((bottom + 150) * scale)), 100, maxHeight);
     // The picture must stay tall enough for its width to bind the isotropic mapping; what lies
     // below the music is cut off afterwards.
     const int pictureHeight = std::max(height, static_cast<int>(std::ceil(o.width * 5000.0 / 14000.0)) + 1);
