@@ -3,6 +3,7 @@
 #include "app/form1.h"
 #include "cli/headless_host.h"
 #include "cli/notes_command.h"
+#include "engrave/draw_music.h"
 #include "perform/judge_runner.h"
 
 #include <charconv>
@@ -148,6 +149,8 @@ int JudgeCommand(const std::vector<std::string>& args, const std::string& appFol
     if (!LoadForNotes(form, o.file, std::cerr)) {
         return 1;
     }
+    // The engraving pass gives score notes their durations, measures and sounding keys.
+    DrawMusic(form, true);
     form.Stopped = true;
     form.Mode = o.mode;
     form.GuideMode = o.mode == kModeGuide;
