@@ -1,6 +1,7 @@
 #include "app/layout.h"
 
 #include "app/form1_controls.h"
+#include "app/panel_controls.h"
 
 #include <algorithm>
 
@@ -23,6 +24,7 @@ void InitLayout(Form1& f) {
     f.imgVSlide.width = 300;
     f.imgVSlide.height = 450;
     f.PictureSlide.width = 400;
+    InitPanelDesign(f);
 }
 
 void Form1_Resize(Form1& f, WindowHost& host, std::int32_t width, std::int32_t height) {

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "app/form1.h"
+#include "app/window_host.h"
+#include "ui/qt_prompter.h"
+
+#include <QImage>
+
+#include <functional>
+
+class QWidget;
+
+namespace scorvia {
+
+/// The program's window host: paints the score pictures, talks to the MIDI devices and shows the
+/// dialogs the window's procedures ask for. Lives on the GUI thread with the window it serves.
+class AppHost : public WindowHost {
+public:
+    explicit AppHost(Form1& form);
+
+    /// The window the dialogs belong to and that CloseWindow closes; not owned.
+    void SetWindow(QWidget* window);
+    /// Replaces the message boxes (scripted answers in tests); null restores the real ones.
+    void SetPrompter(Prompter* prompter) { m_prompterOverride = prompter; }
+    /// Skips the splash and the device dialog (automatic runs and screenshots).
+    void SetQuietStart(bool quiet) { m_quiet = quiet; }
+    /// Called whenever Picture2's image has changed.
+    void SetPictureChanged(std::function<void()> changed) { m_pictureChanged = std::move(changed); }
+    /// The file dialog the directory button opens until the online directory exists.
+    void SetOpenScoreDialog(std::function<void()> open) { m_openScoreDialog = std::move(open); }
+
+    /// What Picture2 shows.
+    const QImage& Picture2Image() const { return m_picture2; }
+    /// The off-screen Picture1.
+    const QImage& Picture1Image() const { return m_picture1; }
+
+    Prompter& prompter() override;
+
+    void DrawMusic(bool fWholeScore) override;
+    void ReplayDisplayList(bool skipMarked, bool force) override;
+    void RedrawMarkedNote(std::int32_t note, std::uint32_t colour) override;
+    void CopyPicture() override;
+    void ClearPicture(std::uint32_t colour) override;
+    void PaintTitle() override;
+    void DrawSliderTrack() override;
+
+    void OpenDirectOutput() override;
+    void CloseDirectOutput() override;
+    void SendBuzzerVoice() override;
+    void StartMIDINote(std::int32_t index, std::int32_t channel) override;
+    void StopMIDINote(std::int32_t index, std::int32_t channel) override;
+    void OpenMidiIn() override;
+    void CloseMidiIn() override;
+    void OpenMidiOut() override;
+    void CloseMidiOut() override;
+    void SetInputEvents(bool on) override;
+
+    void ShowSplash() override;
+    void ShowMidiDialog() override;
+    void ShowTimeAccuracy() override;
+    void ShowDirectory() override;
+    void StartPlayback() override;
+    void UpdateRangeDisplay() override;
+    void CloseWindow() override;
+    void DoEvents() override;
+
+private:
+    /// Gives Picture1 the size the layout last set (twips to pixels), keeping what is painted.
+    void FitPicture();
+    void PictureChanged();
+
+    Form1& m_form;
+    QWidget* m_window = nullptr;
+    QtPrompter m_prompter{nullptr};
+    Prompter* m_prompterOverride = nullptr;
+    bool m_quiet = false;
+    std::function<void()> m_pictureChanged;
+    std::function<void()> m_openScoreDialog;
+    QImage m_picture1;
+    QImage m_picture2;
+};
+
+} // namespace scorvia

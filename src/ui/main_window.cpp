@@ -1,0 +1,541 @@
+#include "ui/main_window.h"
+
+#include "app/layout.h"
+#include "app/panel_controls.h"
+#include "app/toolbar.h"
+#include "app/window_startup.h"
+#include "perform/run_control.h"
+#include "ui/app_host.h"
+#include "ui/image_label.h"
+#include "ui/image_list.h"
+#include "ui/main_window_style.h"
+#include "ui/picture_box.h"
+#include "ui/twips.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
+#include <QToolBar>
+
+namespace scorvia {
+
+namespace {
+
+/// What the form's width and height add to the score area: the form's twips count the window's
+/// border and caption, so the design's 14865 x 8040 leave the area its design size.
+constexpr std::int32_t kFrameWidthTw = 100;
+constexpr std::int32_t kFrameHeightTw = 450;
+constexpr int kToolbarIconPx = 24;
+
+bool IsScoreFile(const QString& path) {
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    return suffix == "xml" || suffix == "musicxml" || suffix == "mxl";
+}
+
+} // namespace
+
+MainWindow::MainWindow(Form1& form, AppHost& host) : m_form(form), m_host(host) {
+    setObjectName("Form1");
+    setStyleSheet(kMainWindowStyle);
+    setAcceptDrops(true);
+    BuildMenu();
+    BuildToolbar();
+    BuildArea();
+    m_host.SetWindow(this);
+    m_host.SetPictureChanged([this] {
+        if (m_picture2 != nullptr) {
+            m_picture2->SetImage(&m_host.Picture2Image());
+        }
+    });
+    m_host.SetOpenScoreDialog([this] { ChooseScoreFile(); });
+
+    connect(&m_timer1, &QTimer::timeout, this, [] {
+        // The half-beat tick of the metronome and count-in belongs to playback.
+    });
+    connect(&m_timer2, &QTimer::timeout, this, [this] { Run([this] { Timer2_Timer(m_form, m_host); }); });
+    connect(&m_timer3, &QTimer::timeout, this, [] {
+        // The score slider's tick belongs to the pointing handlers.
+    });
+
+    const int dpiY = screen() != nullptr ? qRound(screen()->logicalDotsPerInchY()) : 96;
+    Form1_Load(m_form, m_host, 1440.0 / std::max(1, dpiY));
+    SyncFromState();
+}
+
+MainWindow::~MainWindow() {
+    m_host.SetPictureChanged(nullptr);
+    m_host.SetOpenScoreDialog(nullptr);
+    m_host.SetWindow(nullptr);
+}
+
+// --- building ---------------------------------------------------------------------------------
+
+void MainWindow::BuildMenu() {
+    QMenu* file = menuBar()->addMenu(tr("&File"));
+    QAction* open = file->addAction(tr("&Open\u2026"));
+    open->setObjectName("mnuOpen");
+    open->setShortcut(QKeySequence::Open);
+    connect(open, &QAction::triggered, this, &MainWindow::ChooseScoreFile);
+    file->addSeparator();
+    QAction* quit = file->addAction(tr("&Quit"));
+    quit->setObjectName("mnuQuit");
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    connect(quit, &QAction::triggered, this, &QWidget::close);
+}
+
+void MainWindow::BuildToolbar() {
+    m_toolbar = new QToolBar(this);
+    m_toolbar->setObjectName("ToolbarMus");
+    m_toolbar->setOrientation(Qt::Vertical);
+    m_toolbar->setMovable(false);
+    m_toolbar->setFloatable(false);
+    m_toolbar->setIconSize(QSize(kToolbarIconPx, kToolbarIconPx));
+    m_toolbar->setContextMenuPolicy(Qt::PreventContextMenu);
+    addToolBar(Qt::LeftToolBarArea, m_toolbar);
+    // The positions are fixed; Load gives them their keys, so build from the same table.
+    InitToolbar(m_form);
+    for (int i = 0; i < 19; ++i) {
+        const ToolbarButton& b = m_form.ToolbarMus[i];
+        if (b.separator) {
+            m_actions[i] = m_toolbar->addSeparator();
+            continue;
+        }
+        QAction* action = m_toolbar->addAction(QString::fromStdString(b.key));
+        action->setObjectName(QString::fromStdString("ToolbarMus_" + b.key));
+        action->setData(QString::fromStdString(b.key));
+        const std::string key = b.key;
+        connect(action, &QAction::triggered, this, [this, key] { ClickToolbar(key); });
+        m_actions[i] = action;
+    }
+}
+
+QWidget* MainWindow::AddFrame(QWidget* parent, Control Form1::*control, const char* name, const char*) {
+    auto* frame = new QFrame(parent);
+    frame->setObjectName(name);
+    m_bindings.push_back({control, frame, Binding::Plain});
+    return frame;
+}
+
+QLabel* MainWindow::AddLabel(QWidget* parent, Control Form1::*control, const char* name, const char* role) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setProperty("role", role);
+    m_bindings.push_back({control, label, Binding::Label});
+    return label;
+}
+
+QLabel* MainWindow::AddCaption(QWidget* parent, const char* text, int leftTw, int topTw, int widthTw,
+                               const char* name) {
+    auto* label = new QLabel(tr(text), parent);
+    label->setObjectName(name);
+    const int tpp = m_form.TwipsPerPixel;
+    label->setGeometry(TwipsToPx(leftTw, tpp), TwipsToPx(topTw, tpp), TwipsToPx(widthTw, tpp), TwipsToPx(240, tpp));
+    return label;
+}
+
+ImageLabel* MainWindow::AddImage(QWidget* parent, Control Form1::*control, const char* name) {
+    auto* image = new ImageLabel(name, parent);
+    m_bindings.push_back({control, image, Binding::Image});
+    return image;
+}
+
+void MainWindow::BuildArea() {
+    m_area = new QWidget(this);
+    m_area->setObjectName("FormArea");
+    m_area->installEventFilter(this);
+    setCentralWidget(m_area);
+
+    // Bottom to top: the score picture, the slider, the progress bar, the panel, the piano.
+    m_picture2 = new PictureBox("Picture2", m_area);
+    m_bindings.push_back({&Form1::Picture2, m_picture2, Binding::Plain});
+
+    QWidget* slideFrame = AddFrame(m_area, &Form1::fraVSlide, "fraVSlide", "");
+    m_slide = new SliderPicture(slideFrame);
+    m_bindings.push_back({&Form1::PictureSlide, m_slide, Binding::Plain});
+
+    m_progress = new QProgressBar(m_area);
+    m_progress->setObjectName("ProgressBar1");
+    m_progress->setTextVisible(false);
+    m_bindings.push_back({&Form1::ProgressBar1, m_progress, Binding::Plain});
+
+    BuildPanel();
+
+    QWidget* pianoBase = AddFrame(m_area, &Form1::fraPianoBase, "fraPianoBase", "");
+    QWidget* pianoFrame = AddFrame(pianoBase, &Form1::fraPiano, "fraPiano", "");
+    m_piano = new PianoView(pianoFrame);
+    ImageLabel* close = AddImage(pianoBase, &Form1::imgPianoClose, "imgPianoClose");
+    close->SetPicture("PIANOCLOSE");
+    connect(close, &ImageLabel::clicked, this, [this] { Run([this] { imgPianoClose_Click(m_form); }); });
+}
+
+void MainWindow::BuildPanel() {
+    QWidget* panel = AddFrame(m_area, &Form1::fraPanel, "fraPanel", "");
+
+    // Scores: the totals box and the counters beside it.
+    QWidget* scores = AddFrame(panel, &Form1::fraScores, "fraScores", "");
+    QWidget* totals = AddFrame(scores, &Form1::fraTotals, "fraTotals", "");
+    const char* const kTotals[3][2] = {{"Total:", "%"}, {"Rhythm:", "%"}, {"Notes:", "%"}};
+    for (int row = 0; row < 3; ++row) {
+        AddCaption(totals, kTotals[row][0], 120, 45 + row * 300, 660, "")->setObjectName(
+            QStringLiteral("lblTotalsCaption%1").arg(row));
+        AddCaption(totals, kTotals[row][1], 1470, 45 + row * 300, 240, "")->setObjectName(
+            QStringLiteral("lblPercent%1").arg(row));
+    }
+    for (auto [member, name] : {std::pair{&Form1::lblScore, "lblScore"}, std::pair{&Form1::lblRhythm, "lblRhythm"},
+                                std::pair{&Form1::lblNotes, "lblNotes"}}) {
+        AddLabel(totals, member, name, "value")->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    }
+    ImageLabel* open = AddImage(totals, &Form1::imgOpenTotals, "imgOpenTotals");
+    open->SetPicture("OPENTOTALS");
+    connect(open, &ImageLabel::clicked, this, [this] { Run([this] { imgOpenTotals_Click(m_form); }); });
+    ImageLabel* closeTotals = AddImage(totals, &Form1::imgCloseTotals, "imgCloseTotals");
+    closeTotals->SetPicture("CLOSETOTALS");
+    connect(closeTotals, &ImageLabel::clicked, this, [this] { Run([this] { imgCloseTotals_Click(m_form); }); });
+    AddCaption(scores, "Correct:", 2340, 105, 1020, "lblCorrectCaption");
+    AddCaption(scores, "Incorrect:", 2340, 405, 1020, "lblWrongCaption");
+    AddLabel(scores, &Form1::lblCorrect, "lblCorrect", "value");
+    AddLabel(scores, &Form1::lblWrong, "lblWrong", "value");
+
+    // Title: the score's name, its level and the measure range.
+    QWidget* title = AddFrame(panel, &Form1::fraTitle, "fraTitle", "");
+    m_scoreName = new QLabel(title);
+    m_scoreName->setObjectName("lblScoreName");
+    m_scoreName->setProperty("role", "name");
+    m_scoreName->setAlignment(Qt::AlignCenter);
+    const int tpp = m_form.TwipsPerPixel;
+    m_scoreName->setGeometry(TwipsToPx(120, tpp), TwipsToPx(90, tpp), TwipsToPx(4560, tpp), TwipsToPx(390, tpp));
+    AddCaption(title, "Level:", 240, 600, 600, "lblPageCaption");
+    AddLabel(title, &Form1::lblPage, "lblPage", "value");
+    AddLabel(title, &Form1::lblStartMeas, "lblStartMeas", "link");
+    AddLabel(title, &Form1::lblMeasStart, "lblMeasStart", "value");
+    AddLabel(title, &Form1::lblEndMeas, "lblEndMeas", "link");
+    AddLabel(title, &Form1::lblMeasEnd, "lblMeasEnd", "value");
+
+    // Options: the note counts, the metronome, the tempo and the quit label.
+    QWidget* options = AddFrame(panel, &Form1::fraOptions, "fraOptions", "");
+    AddCaption(options, "Notes in Music:", 120, 105, 1440, "lblNotesInMusicCaption");
+    AddCaption(options, "Notes Played:", 120, 405, 1440, "lblNotesPlayedCaption");
+    AddCaption(options, "Difference:", 120, 705, 1440, "lblNotesDiffCaption");
+    AddLabel(options, &Form1::lblNotesInMusic, "lblNotesInMusic", "value");
+    AddLabel(options, &Form1::lblNotesPlayed, "lblNotesPlayed", "value");
+    AddLabel(options, &Form1::lblNotesDiff, "lblNotesDiff", "value");
+    ImageLabel* metronome = AddImage(options, &Form1::imgMetronome, "imgMetronome");
+    connect(metronome, &ImageLabel::clicked, this, [this] { Run([this] { imgMetronome_Click(m_form); }); });
+
+    // Moving the thumb up is faster: the top of the bar is the highest tempo.
+    m_tempo = new QScrollBar(Qt::Vertical, options);
+    m_tempo->setObjectName("VScroll1");
+    m_tempo->setRange(40, 260);
+    m_tempo->setInvertedAppearance(true);
+    m_tempo->setInvertedControls(false);
+    m_tempo->setPageStep(10);
+    m_tempo->setToolTip(tr("Tempo"));
+    m_bindings.push_back({&Form1::VScroll1, m_tempo, Binding::Scroll});
+    connect(m_tempo, &QScrollBar::valueChanged, this, [this](int value) {
+        if (!m_syncing) {
+            Run([this, value] { VScroll1_Change(m_form, value); });
+        }
+    });
+    m_tempoText = new QLineEdit(options);
+    m_tempoText->setObjectName("txtTempo");
+    m_tempoText->setReadOnly(true);
+    m_tempoText->setAlignment(Qt::AlignCenter);
+    m_tempoText->setFocusPolicy(Qt::NoFocus);
+    m_tempoText->setToolTip(tr("Tempo"));
+    m_bindings.push_back({&Form1::txtTempo, m_tempoText, Binding::Text});
+
+    QLabel* quit = AddLabel(options, &Form1::lblQuit, "lblQuit", "");
+    quit->setAlignment(Qt::AlignCenter);
+    quit->setCursor(Qt::PointingHandCursor);
+    quit->installEventFilter(this);
+}
+
+// --- painting the state ---------------------------------------------------------------------------
+
+void MainWindow::SyncBinding(const Binding& b) {
+    const Control& c = m_form.*(b.control);
+    QWidget* w = b.widget;
+    const int tpp = m_form.TwipsPerPixel;
+    QRect r = ControlRectPx(c, tpp);
+    if (b.control == &Form1::PictureSlide) {
+        // The thumb rides on the centre line of the track.
+        const Control& thumb = m_form.imgVSlide;
+        QRect t = ControlRectPx(thumb, tpp);
+        t.moveLeft((r.width() - t.width()) / 2);
+        m_slide->Thumb()->setGeometry(t);
+    }
+    if (b.control == &Form1::imgPianoClose) {
+        // Kept at the right end of the piano frame, whatever the window's width.
+        r.moveLeft(TwipsToPx(m_form.fraPianoBase.width, tpp) - r.width() - 6);
+        r.moveTop(4);
+    }
+    if (w->geometry() != r) {
+        w->setGeometry(r);
+    }
+    const QString tip = QString::fromStdString(c.tooltip);
+    if (w->toolTip() != tip && !(tip.isEmpty() && (b.kind == Binding::Scroll || b.kind == Binding::Text))) {
+        w->setToolTip(tip);
+    }
+    w->setEnabled(c.enabled);
+    w->setVisible(c.visible);
+    switch (b.kind) {
+    case Binding::Label: {
+        auto* label = static_cast<QLabel*>(w);
+        const QString text = QString::fromStdString(c.text);
+        if (label->text() != text) {
+            label->setText(text);
+        }
+        break;
+    }
+    case Binding::Image:
+        if (c.picture != 0) {
+            static_cast<ImageLabel*>(w)->SetPicture(std::to_string(c.picture));
+        }
+        break;
+    case Binding::Text: {
+        auto* edit = static_cast<QLineEdit*>(w);
+        const QString text = QString::fromStdString(c.text);
+        if (edit->text() != text) {
+            edit->setText(text);
+        }
+        break;
+    }
+    case Binding::Scroll: {
+        bool ok = false;
+        const int value = QString::fromStdString(c.text).toInt(&ok);
+        if (ok && static_cast<QScrollBar*>(w)->value() != value && !static_cast<QScrollBar*>(w)->isSliderDown()) {
+            static_cast<QScrollBar*>(w)->setValue(value);
+        }
+        break;
+    }
+    case Binding::Plain:
+        break;
+    }
+}
+
+void MainWindow::SyncToolbar() {
+    const qreal dpr = devicePixelRatioF();
+    for (int i = 0; i < 19; ++i) {
+        const ToolbarButton& b = m_form.ToolbarMus[i];
+        QAction* action = m_actions[i];
+        if (b.separator || action == nullptr) {
+            continue;
+        }
+        if (m_shownImage[i] != b.image) {
+            auto it = m_iconCache.find(b.image);
+            if (it == m_iconCache.end()) {
+                it = m_iconCache.emplace(b.image, ImageList::Icon(b.image, kToolbarIconPx, dpr)).first;
+            }
+            action->setIcon(it->second);
+            m_shownImage[i] = b.image;
+        }
+        const QString tip = QString::fromStdString(b.tooltip);
+        if (action->toolTip() != tip) {
+            action->setToolTip(tip);
+            action->setText(tip);
+        }
+        action->setEnabled(b.enabled);
+    }
+}
+
+void MainWindow::SyncTimers() {
+    const std::pair<QTimer*, const TimerState*> timers[] = {
+        {&m_timer1, &m_form.Timer1}, {&m_timer2, &m_form.Timer2}, {&m_timer3, &m_form.Timer3}};
+    for (auto [timer, state] : timers) {
+        if (state->enabled && state->interval > 0) {
+            if (timer->interval() != state->interval) {
+                timer->setInterval(state->interval);
+            }
+            if (!timer->isActive()) {
+                timer->start();
+            }
+        } else if (timer->isActive()) {
+            timer->stop();
+        }
+    }
+}
+
+void MainWindow::SyncFromState() {
+    m_syncing = true;
+    const QString caption = QString::fromStdString(m_form.Caption);
+    if (windowTitle() != caption) {
+        setWindowTitle(caption);
+    }
+    m_area->setEnabled(m_form.Enabled);
+    m_toolbar->setEnabled(m_form.Enabled);
+    QPalette pal = m_area->palette();
+    const QColor back = ColourFromBgr(m_form.BackColour);
+    if (pal.color(QPalette::Window) != back) {
+        pal.setColor(QPalette::Window, back);
+        m_area->setPalette(pal);
+        m_area->setAutoFillBackground(true);
+    }
+    if (m_form.BusyPointer) {
+        setCursor(Qt::WaitCursor);
+    } else {
+        unsetCursor();
+    }
+    SyncToolbar();
+    for (const Binding& b : m_bindings) {
+        SyncBinding(b);
+    }
+    m_picture2->SetBackColour(ColourFromBgr(m_form.Picture2.backColour));
+    m_piano->setGeometry(QRect(QPoint(0, 0), ControlRectPx(m_form.fraPiano, m_form.TwipsPerPixel).size()));
+    m_piano->SetKeys(m_form.pend.key);
+    m_progress->setRange(0, std::max(0, m_form.ProgressMax));
+    m_progress->setValue(std::clamp(m_form.ProgressValue, 0, std::max(0, m_form.ProgressMax)));
+    const bool named = m_form.ScoreLoaded && !m_form.FilePath.empty();
+    const QString name = named ? QFileInfo(QString::fromStdString(m_form.FilePath)).completeBaseName()
+                               : tr("Open a score: File \u203a Open (Ctrl+O)");
+    if (m_scoreName->text() != name || m_scoreName->property("empty").toBool() == named) {
+        m_scoreName->setText(name);
+        m_scoreName->setProperty("empty", !named);
+        m_scoreName->style()->unpolish(m_scoreName);
+        m_scoreName->style()->polish(m_scoreName);
+    }
+    SyncTimers();
+    m_syncing = false;
+}
+
+// --- events ---------------------------------------------------------------------------------------
+
+void MainWindow::Run(const std::function<void()>& procedure) {
+    procedure();
+    if (m_afterEvent) {
+        m_afterEvent();
+    }
+    SyncFromState();
+}
+
+void MainWindow::ClickToolbar(const std::string& key) {
+    Run([this, &key] { ToolbarMus_ButtonClick(m_form, m_host, key); });
+}
+
+QAction* MainWindow::ToolbarAction(const std::string& key) const {
+    for (int i = 0; i < 19; ++i) {
+        if (!m_form.ToolbarMus[i].separator && m_form.ToolbarMus[i].key == key) {
+            return m_actions[i];
+        }
+    }
+    return nullptr;
+}
+
+void MainWindow::PlaceAtDesignSize() {
+    const int tpp = m_form.TwipsPerPixel;
+    const QSize area(TwipsToPx(m_form.Width - kFrameWidthTw, tpp), TwipsToPx(m_form.Height - kFrameHeightTw, tpp));
+    m_area->setMinimumSize(0, 0);
+    resize(area + QSize(m_toolbar->sizeHint().width(), menuBar()->sizeHint().height()));
+    if (QScreen* s = screen()) {
+        QRect free = s->availableGeometry();
+        move(free.center() - QPoint(width() / 2, height() / 2));
+    }
+}
+
+void MainWindow::AreaResized() {
+    const int tpp = m_form.TwipsPerPixel;
+    const std::int32_t w = PxToTwips(m_area->width(), tpp) + kFrameWidthTw;
+    const std::int32_t h = PxToTwips(m_area->height(), tpp) + kFrameHeightTw;
+    Run([this, w, h] {
+        Form1_Resize(m_form, m_host, w, h);
+        // The title picture is drawn for the picture's size, so a new size draws it again.
+        if (!m_form.ScoreShown) {
+            m_host.ClearPicture(m_form.Picture1.backColour);
+            m_host.PaintTitle();
+        }
+    });
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_area && event->type() == QEvent::Resize) {
+        AreaResized();
+    } else if (watched->objectName() == "lblQuit" && event->type() == QEvent::MouseButtonRelease) {
+        Run([this] { lblQuit_Click(m_form, m_host); });
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!m_shown) {
+        m_shown = true;
+        // The first activation shows the splash and the device dialog over the shown window.
+        QTimer::singleShot(0, this, [this] { Run([this] { Form1_Activate(m_form, m_host); }); });
+    }
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    bool close = false;
+    Run([this, &close] { close = Form1_Unload(m_form, m_host); });
+    if (!close) {
+        event->ignore();
+        return;
+    }
+    m_timer1.stop();
+    m_timer2.stop();
+    m_timer3.stop();
+    // Every other window of the program goes with the main window, the last opened first.
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+        if (*it != this && (*it)->isVisible()) {
+            (*it)->close();
+        }
+    }
+    event->accept();
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+    Form1_KeyPress(m_form, 0);
+    QMainWindow::keyPressEvent(event);
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.size() == 1 && urls.front().isLocalFile() && IsScoreFile(urls.front().toLocalFile())) {
+        event->acceptProposedAction();
+    }
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.size() == 1 && urls.front().isLocalFile()) {
+        event->acceptProposedAction();
+        const QString path = urls.front().toLocalFile();
+        // Loading shows dialogs of its own; let the drop finish first.
+        QTimer::singleShot(0, this, [this, path] { OpenScore(path); });
+    }
+}
+
+// --- opening scores -------------------------------------------------------------------------------
+
+void MainWindow::ChooseScoreFile() {
+    if (m_form.RunActive) {
+        return;
+    }
+    const QString path = QFileDialog::getOpenFileName(this, tr("Open Score"), QString(),
+                                                      tr("MusicXML scores (*.xml *.musicxml *.mxl);;All files (*)"));
+    if (!path.isEmpty()) {
+        OpenScore(path);
+    }
+}
+
+void MainWindow::OpenScore(const QString& path) {
+    if (!m_opener || m_form.RunActive) {
+        return;
+    }
+    const std::string file = path.toStdString();
+    Run([this, &file] { m_opener(file); });
+}
+
+} // namespace scorvia

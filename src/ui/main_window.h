@@ -1,0 +1,116 @@
+#pragma once
+
+#include "app/form1.h"
+
+#include <QMainWindow>
+#include <QTimer>
+
+#include <array>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QScrollBar;
+class QToolBar;
+
+namespace scorvia {
+
+class AppHost;
+class ImageLabel;
+class PianoView;
+class PictureBox;
+class SliderPicture;
+
+/// The main window `Form1` as Qt widgets: it paints the window state and forwards every event to
+/// the window's procedures, then paints the state again (`SyncFromState`). It holds no state of
+/// its own beyond its widgets. Widgets carry the control names as object names.
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    /// Runs `Form1` Load; the window is not shown yet.
+    MainWindow(Form1& form, AppHost& host);
+    ~MainWindow() override;
+
+    /// Pushes the window state into the widgets: texts, tooltips, enabled and visible flags,
+    /// pictures, places and sizes, the toolbar and the timers.
+    void SyncFromState();
+
+    /// Sizes the window for the design size in twips and centres it on its screen.
+    void PlaceAtDesignSize();
+
+    /// Runs the procedure of a toolbar button as a click would.
+    void ClickToolbar(const std::string& key);
+    QAction* ToolbarAction(const std::string& key) const;
+
+    /// Opens a score through the loader set with SetScoreOpener and shows what it did.
+    void OpenScore(const QString& path);
+    /// The loader used for File > Open, drops and the directory button.
+    void SetScoreOpener(std::function<void(const std::string&)> opener) { m_opener = std::move(opener); }
+    /// Asks for a score file and opens it.
+    void ChooseScoreFile();
+
+    /// Called after each event the window forwards; the program hooks the MIDI drain in here.
+    void SetAfterEvent(std::function<void()> after) { m_afterEvent = std::move(after); }
+
+    /// The score area the form's twips are measured in.
+    QWidget* FormArea() const { return m_area; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Binding {
+        Control Form1::*control;
+        QWidget* widget;
+        enum Kind { Plain, Label, Image, Text, Scroll } kind;
+    };
+
+    void BuildMenu();
+    void BuildToolbar();
+    void BuildArea();
+    void BuildPanel();
+    QLabel* AddLabel(QWidget* parent, Control Form1::*control, const char* name, const char* styleClass);
+    QLabel* AddCaption(QWidget* parent, const char* text, int leftTw, int topTw, int widthTw, const char* name);
+    ImageLabel* AddImage(QWidget* parent, Control Form1::*control, const char* name);
+    QWidget* AddFrame(QWidget* parent, Control Form1::*control, const char* name, const char* styleClass);
+
+    void SyncBinding(const Binding& b);
+    void SyncToolbar();
+    void SyncTimers();
+    void AreaResized();
+    /// Runs a procedure of the window and paints the state afterwards.
+    void Run(const std::function<void()>& procedure);
+
+    Form1& m_form;
+    AppHost& m_host;
+    QToolBar* m_toolbar = nullptr;
+    std::array<QAction*, 19> m_actions{};
+    std::map<std::string, QIcon> m_iconCache;
+    std::array<std::string, 19> m_shownImage;
+    QWidget* m_area = nullptr;
+    PictureBox* m_picture2 = nullptr;
+    SliderPicture* m_slide = nullptr;
+    QProgressBar* m_progress = nullptr;
+    QScrollBar* m_tempo = nullptr;
+    QLineEdit* m_tempoText = nullptr;
+    PianoView* m_piano = nullptr;
+    QLabel* m_scoreName = nullptr;
+    std::vector<Binding> m_bindings;
+    QTimer m_timer1, m_timer2, m_timer3;
+    std::function<void(const std::string&)> m_opener;
+    std::function<void()> m_afterEvent;
+    bool m_shown = false;
+    bool m_syncing = false;
+};
+
+} // namespace scorvia
