@@ -1,6 +1,7 @@
 #include "ui/app_host.h"
 
 #include "app/window_startup.h"
+#include "engrave/replay.h"
 #include "ui/image_list.h"
 #include "ui/picture_box.h"
 #include "ui/splash_dialog.h"
@@ -12,7 +13,9 @@
 
 namespace scorvia {
 
-AppHost::AppHost(Form1& form) : m_form(form) {}
+AppHost::AppHost(Form1& form) : m_form(form) {
+    m_form.view.Picture1 = &m_canvas;
+}
 
 void AppHost::SetWindow(QWidget* window) {
     m_window = window;
@@ -26,23 +29,8 @@ Prompter& AppHost::prompter() {
 // --- pictures -----------------------------------------------------------------------------------
 
 void AppHost::FitPicture() {
-    const int tpp = m_form.TwipsPerPixel;
-    // Before the first layout the picture takes the design size of the window.
-    std::int32_t wTw = m_form.Picture1.width > 0 ? m_form.Picture1.width : m_form.Width - 140;
-    std::int32_t hTw = m_form.Picture1.height > 0 ? m_form.Picture1.height : m_form.Height - 600;
-    QSize size(std::max(1, TwipsToPx(wTw, tpp)), std::max(1, TwipsToPx(hTw, tpp)));
-    if (m_picture1.size() == size) {
-        return;
-    }
-    // Like a picture box with a persistent image: what was painted stays, new parts take the
-    // background colour.
-    QImage grown(size, QImage::Format_RGB32);
-    grown.fill(ColourFromBgr(m_form.Picture1.backColour));
-    if (!m_picture1.isNull()) {
-        QPainter painter(&grown);
-        painter.drawImage(0, 0, m_picture1);
-    }
-    m_picture1 = grown;
+    const auto size = PictureSizePx(m_form);
+    m_canvas.Resize(size[0], size[1]);
 }
 
 void AppHost::PictureChanged() {
@@ -51,37 +39,40 @@ void AppHost::PictureChanged() {
     }
 }
 
-void AppHost::DrawMusic(bool) {
-    FitPicture();
+void AppHost::DrawMusic(bool) {}
+
+void AppHost::ReplayDisplayList(bool skipMarked, bool force) {
+    scorvia::ReplayDisplayList(m_form, skipMarked, force);
+    PictureChanged();
 }
 
-void AppHost::ReplayDisplayList(bool, bool) {
-    FitPicture();
+void AppHost::RedrawMarkedNote(std::int32_t note, std::uint32_t colour) {
+    scorvia::RedrawMarkedNote(m_form, note, static_cast<std::int32_t>(colour));
 }
-
-void AppHost::RedrawMarkedNote(std::int32_t, std::uint32_t) {}
 
 void AppHost::CopyPicture() {
-    FitPicture();
-    m_picture2 = m_picture1.copy();
+    m_canvas.CopyToPicture2();
     PictureChanged();
 }
 
 void AppHost::ClearPicture(std::uint32_t colour) {
-    FitPicture();
     m_form.Picture1.backColour = colour;
-    m_picture1.fill(ColourFromBgr(colour));
+    FitPicture();
+    m_canvas.SetBackColour(static_cast<std::int32_t>(colour));
+    m_canvas.Clear();
 }
 
 void AppHost::PaintTitle() {
     FitPicture();
     // The title fills the part of the picture above the panel, keeping its proportions, and is
-    // combined with what is there (source OR destination) as on a black picture.
+    // combined with what is there (source OR destination), which on the black picture shows it as
+    // drawn.
+    QImage& picture = m_canvas.Picture1Image();
     const int tpp = m_form.TwipsPerPixel;
-    int visibleHeight = m_form.fraPanel.top > 0 ? TwipsToPx(m_form.fraPanel.top, tpp) : m_picture1.height();
-    visibleHeight = std::clamp(visibleHeight, 1, m_picture1.height());
-    QImage title = ImageList::RenderSvg(ImageList::TitlePath(), QSize(m_picture1.width(), visibleHeight - 1));
-    QPainter painter(&m_picture1);
+    int visibleHeight = m_form.fraPanel.top > 0 ? TwipsToPx(m_form.fraPanel.top, tpp) : picture.height();
+    visibleHeight = std::clamp(visibleHeight, 2, picture.height());
+    QImage title = ImageList::RenderSvg(ImageList::TitlePath(), QSize(picture.width(), visibleHeight - 1));
+    QPainter painter(&picture);
     painter.setCompositionMode(QPainter::RasterOp_SourceOrDestination);
     painter.drawImage(0, 1, title);
     painter.end();

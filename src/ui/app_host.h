@@ -2,6 +2,7 @@
 
 #include "app/form1.h"
 #include "app/window_host.h"
+#include "ui/qt_canvas.h"
 #include "ui/qt_prompter.h"
 
 #include <QImage>
@@ -29,10 +30,10 @@ public:
     /// The file dialog the directory button opens until the online directory exists.
     void SetOpenScoreDialog(std::function<void()> open) { m_openScoreDialog = std::move(open); }
 
-    /// What Picture2 shows.
-    const QImage& Picture2Image() const { return m_picture2; }
+    /// What Picture2 shows; the address stays valid for the host's life.
+    const QImage& Picture2Image() const { return m_canvas.Picture2(); }
     /// The off-screen Picture1.
-    const QImage& Picture1Image() const { return m_picture1; }
+    const QImage& Picture1Image() const { return m_canvas.Picture1(); }
 
     Prompter& prompter() override;
 
@@ -65,7 +66,7 @@ public:
     void DoEvents() override;
 
 private:
-    /// Gives Picture1 the size the layout last set (twips to pixels), keeping what is painted.
+    /// Gives Picture1 the size the layout last set (twips to pixels).
     void FitPicture();
     void PictureChanged();
 
@@ -76,8 +77,7 @@ private:
     bool m_quiet = false;
     std::function<void()> m_pictureChanged;
     std::function<void()> m_openScoreDialog;
-    QImage m_picture1;
-    QImage m_picture2;
+    QtCanvas m_canvas;
 };
 
 } // namespace scorvia

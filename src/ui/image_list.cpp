@@ -7,6 +7,12 @@
 #include <map>
 #include <vector>
 
+// The pictures are compiled into this static library; naming their initialiser here makes every
+// program that uses the image list link them in.
+static void InitPictureResources() {
+    Q_INIT_RESOURCE(icons);
+}
+
 namespace scorvia {
 
 namespace {
@@ -78,6 +84,7 @@ constexpr Entry kEntries[] = {
 
 const std::map<std::string, QString>& Paths() {
     static const std::map<std::string, QString> paths = [] {
+        InitPictureResources();
         std::map<std::string, QString> m;
         for (const Entry& e : kEntries) {
             m[e.key] = QStringLiteral(":/icons/%1.svg").arg(QLatin1String(e.file));
@@ -106,6 +113,7 @@ const std::vector<std::string>& ImageList::Keys() {
 }
 
 QImage ImageList::RenderSvg(const QString& path, QSize pixelSize) {
+    Paths(); // the resources are registered with the table
     QImage image(pixelSize, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QSvgRenderer renderer(path);

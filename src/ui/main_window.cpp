@@ -1,5 +1,6 @@
 #include "ui/main_window.h"
 
+#include "app/form1_controls.h"
 #include "app/layout.h"
 #include "app/panel_controls.h"
 #include "app/toolbar.h"
@@ -140,7 +141,8 @@ QLabel* MainWindow::AddCaption(QWidget* parent, const char* text, int leftTw, in
     auto* label = new QLabel(tr(text), parent);
     label->setObjectName(name);
     const int tpp = m_form.TwipsPerPixel;
-    label->setGeometry(TwipsToPx(leftTw, tpp), TwipsToPx(topTw, tpp), TwipsToPx(widthTw, tpp), TwipsToPx(240, tpp));
+    label->setGeometry(TwipsToPx(leftTw, tpp), TwipsToPx(topTw, tpp), TwipsToPx(widthTw, tpp),
+                       TwipsToPx(240, tpp));
     return label;
 }
 
@@ -187,13 +189,14 @@ void MainWindow::BuildPanel() {
     QWidget* totals = AddFrame(scores, &Form1::fraTotals, "fraTotals", "");
     const char* const kTotals[3][2] = {{"Total:", "%"}, {"Rhythm:", "%"}, {"Notes:", "%"}};
     for (int row = 0; row < 3; ++row) {
-        AddCaption(totals, kTotals[row][0], 120, 45 + row * 300, 660, "")->setObjectName(
-            QStringLiteral("lblTotalsCaption%1").arg(row));
-        AddCaption(totals, kTotals[row][1], 1470, 45 + row * 300, 240, "")->setObjectName(
-            QStringLiteral("lblPercent%1").arg(row));
+        AddCaption(totals, kTotals[row][0], 120, 45 + row * 300, 660, "")
+            ->setObjectName(QStringLiteral("lblTotalsCaption%1").arg(row));
+        AddCaption(totals, kTotals[row][1], 1470, 45 + row * 300, 240, "")
+            ->setObjectName(QStringLiteral("lblPercent%1").arg(row));
     }
-    for (auto [member, name] : {std::pair{&Form1::lblScore, "lblScore"}, std::pair{&Form1::lblRhythm, "lblRhythm"},
-                                std::pair{&Form1::lblNotes, "lblNotes"}}) {
+    for (auto [member, name] :
+         {std::pair{&Form1::lblScore, "lblScore"}, std::pair{&Form1::lblRhythm, "lblRhythm"},
+          std::pair{&Form1::lblNotes, "lblNotes"}}) {
         AddLabel(totals, member, name, "value")->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }
     ImageLabel* open = AddImage(totals, &Form1::imgOpenTotals, "imgOpenTotals");
@@ -201,7 +204,8 @@ void MainWindow::BuildPanel() {
     connect(open, &ImageLabel::clicked, this, [this] { Run([this] { imgOpenTotals_Click(m_form); }); });
     ImageLabel* closeTotals = AddImage(totals, &Form1::imgCloseTotals, "imgCloseTotals");
     closeTotals->SetPicture("CLOSETOTALS");
-    connect(closeTotals, &ImageLabel::clicked, this, [this] { Run([this] { imgCloseTotals_Click(m_form); }); });
+    connect(closeTotals, &ImageLabel::clicked, this,
+            [this] { Run([this] { imgCloseTotals_Click(m_form); }); });
     AddCaption(scores, "Correct:", 2340, 105, 1020, "lblCorrectCaption");
     AddCaption(scores, "Incorrect:", 2340, 405, 1020, "lblWrongCaption");
     AddLabel(scores, &Form1::lblCorrect, "lblCorrect", "value");
@@ -214,7 +218,8 @@ void MainWindow::BuildPanel() {
     m_scoreName->setProperty("role", "name");
     m_scoreName->setAlignment(Qt::AlignCenter);
     const int tpp = m_form.TwipsPerPixel;
-    m_scoreName->setGeometry(TwipsToPx(120, tpp), TwipsToPx(90, tpp), TwipsToPx(4560, tpp), TwipsToPx(390, tpp));
+    m_scoreName->setGeometry(TwipsToPx(120, tpp), TwipsToPx(90, tpp), TwipsToPx(4560, tpp),
+                             TwipsToPx(390, tpp));
     AddCaption(title, "Level:", 240, 600, 600, "lblPageCaption");
     AddLabel(title, &Form1::lblPage, "lblPage", "value");
     AddLabel(title, &Form1::lblStartMeas, "lblStartMeas", "link");
@@ -314,7 +319,8 @@ void MainWindow::SyncBinding(const Binding& b) {
     case Binding::Scroll: {
         bool ok = false;
         const int value = QString::fromStdString(c.text).toInt(&ok);
-        if (ok && static_cast<QScrollBar*>(w)->value() != value && !static_cast<QScrollBar*>(w)->isSliderDown()) {
+        if (ok && static_cast<QScrollBar*>(w)->value() != value &&
+            !static_cast<QScrollBar*>(w)->isSliderDown()) {
             static_cast<QScrollBar*>(w)->setValue(value);
         }
         break;
@@ -433,7 +439,8 @@ QAction* MainWindow::ToolbarAction(const std::string& key) const {
 
 void MainWindow::PlaceAtDesignSize() {
     const int tpp = m_form.TwipsPerPixel;
-    const QSize area(TwipsToPx(m_form.Width - kFrameWidthTw, tpp), TwipsToPx(m_form.Height - kFrameHeightTw, tpp));
+    const QSize area(TwipsToPx(m_form.Width - kFrameWidthTw, tpp),
+                     TwipsToPx(m_form.Height - kFrameHeightTw, tpp));
     m_area->setMinimumSize(0, 0);
     resize(area + QSize(m_toolbar->sizeHint().width(), menuBar()->sizeHint().height()));
     if (QScreen* s = screen()) {
@@ -523,8 +530,8 @@ void MainWindow::ChooseScoreFile() {
     if (m_form.RunActive) {
         return;
     }
-    const QString path = QFileDialog::getOpenFileName(this, tr("Open Score"), QString(),
-                                                      tr("MusicXML scores (*.xml *.musicxml *.mxl);;All files (*)"));
+    const QString path = QFileDialog::getOpenFileName(
+        this, tr("Open Score"), QString(), tr("MusicXML scores (*.xml *.musicxml *.mxl);;All files (*)"));
     if (!path.isEmpty()) {
         OpenScore(path);
     }

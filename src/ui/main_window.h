@@ -57,6 +57,9 @@ public:
     /// Called after each event the window forwards; the program hooks the MIDI drain in here.
     void SetAfterEvent(std::function<void()> after) { m_afterEvent = std::move(after); }
 
+    /// Runs a procedure of the window and paints the state afterwards.
+    void Run(const std::function<void()>& procedure);
+
     /// The score area the form's twips are measured in.
     QWidget* FormArea() const { return m_area; }
 
@@ -80,7 +83,8 @@ private:
     void BuildArea();
     void BuildPanel();
     QLabel* AddLabel(QWidget* parent, Control Form1::*control, const char* name, const char* styleClass);
-    QLabel* AddCaption(QWidget* parent, const char* text, int leftTw, int topTw, int widthTw, const char* name);
+    QLabel* AddCaption(QWidget* parent, const char* text, int leftTw, int topTw, int widthTw,
+                       const char* name);
     ImageLabel* AddImage(QWidget* parent, Control Form1::*control, const char* name);
     QWidget* AddFrame(QWidget* parent, Control Form1::*control, const char* name, const char* styleClass);
 
@@ -88,8 +92,6 @@ private:
     void SyncToolbar();
     void SyncTimers();
     void AreaResized();
-    /// Runs a procedure of the window and paints the state afterwards.
-    void Run(const std::function<void()>& procedure);
 
     Form1& m_form;
     AppHost& m_host;

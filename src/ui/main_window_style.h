@@ -11,11 +11,11 @@ QMenuBar::item:selected { background: #262B32; }
 QMenu { background: #16191D; color: #DFE3E8; border: 1px solid #30353C; }
 QMenu::item:selected { background: #3A2F50; }
 QMenu::separator { height: 1px; background: #30353C; margin: 3px 6px; }
-QToolBar#ToolbarMus { background: #000000; border: none; border-right: 1px solid #1E2227; padding: 3px 2px; spacing: 1px; }
-QToolBar#ToolbarMus QToolButton { border: 1px solid transparent; border-radius: 5px; padding: 2px; }
+QToolBar#ToolbarMus { background: #000000; border: none; border-right: 1px solid #1E2227; padding: 2px 2px; spacing: 0px; }
+QToolBar#ToolbarMus QToolButton { border: 1px solid transparent; border-radius: 5px; padding: 1px; margin: 0px; }
 QToolBar#ToolbarMus QToolButton:hover { background: #1C2026; border-color: #3A3F46; }
 QToolBar#ToolbarMus QToolButton:pressed { background: #2A2F36; }
-QToolBar#ToolbarMus::separator { background: #2A2E34; height: 1px; margin: 4px 7px; }
+QToolBar#ToolbarMus::separator { background: #2A2E34; height: 1px; margin: 3px 7px; }
 QFrame#fraPanel { background: #121418; border-top: 1px solid #2B3037; }
 QFrame#fraScores, QFrame#fraTitle, QFrame#fraOptions { background: #1A1D22; border: 1px solid #2C3138; border-radius: 7px; }
 QFrame#fraTotals { background: #22262C; border: 1px solid #3A4049; border-radius: 5px; }

@@ -1,5 +1,7 @@
 #include "ui/picture_box.h"
 
+#include "engrave/replay.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -41,11 +43,9 @@ void PictureBox::paintEvent(QPaintEvent*) {
 
 namespace {
 
-constexpr QColor kTrack(0x80, 0x00, 0x80); // &H800080
-
-class Thumb : public QWidget {
+class SliderThumb : public QWidget {
 public:
-    explicit Thumb(QWidget* parent) : QWidget(parent) {
+    explicit SliderThumb(QWidget* parent) : QWidget(parent) {
         setObjectName("imgVSlide");
         setAttribute(Qt::WA_TranslucentBackground);
         setCursor(Qt::SizeVerCursor);
@@ -72,20 +72,19 @@ protected:
 
 } // namespace
 
-SliderPicture::SliderPicture(QWidget* parent) : QWidget(parent), m_thumb(new Thumb(this)) {
+SliderPicture::SliderPicture(QWidget* parent) : QWidget(parent), m_thumb(new SliderThumb(this)) {
     setObjectName("PictureSlide");
 }
 
 void SliderPicture::paintEvent(QPaintEvent*) {
-    // A centre line with a cap at the top and the bottom, as the slider track is drawn.
+    // The track as the view draws it: a centre line with a cap at each end.
+    const SliderTrack track = DrawSliderTrack(width(), height());
     QPainter painter(this);
-    painter.setPen(QPen(kTrack, 1));
-    const int w = width();
-    const int h = height();
-    const int x = w / 2;
-    painter.drawLine(x, 0, x, std::max(0, h - 1));
-    painter.drawLine(5, 0, w - 5, 0);
-    painter.drawLine(5, std::max(0, h - 1), w - 5, std::max(0, h - 1));
+    painter.setPen(QPen(ColourFromBgr(static_cast<std::uint32_t>(track.colour)), 1));
+    painter.setBrush(Qt::NoBrush);
+    for (const auto& o : track.outlines) {
+        painter.drawRect(QRect(QPoint(o[0], o[1]), QPoint(o[2], o[3])).normalized());
+    }
 }
 
 // --- the keyboard -------------------------------------------------------------------------------
@@ -93,7 +92,8 @@ void SliderPicture::paintEvent(QPaintEvent*) {
 namespace {
 
 bool IsBlackKey(int key) {
-    static const bool kBlack[12] = {false, true, false, false, true, false, true, false, false, true, false, true};
+    static const bool kBlack[12] = {false, true,  false, false, true,  false,
+                                    true,  false, false, true,  false, true};
     return kBlack[key % 12]; // key 0 is A0
 }
 

@@ -43,6 +43,8 @@ public:
     const QImage& Picture1() const { return m_image; }
     /// Picture2: what the user sees, the last image copied from Picture1.
     const QImage& Picture2() const { return m_shown; }
+    /// Picture1 for painting that is not recorded in the display list (the title picture).
+    QImage& Picture1Image() { return m_image; }
 
     /// Bravura from the program's resources at the given pixel size (em); invalid when the
     /// resource is missing.

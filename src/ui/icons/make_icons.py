@@ -25,8 +25,8 @@ def svg(body, size=32):
             f'viewBox="0 0 {size} {size}">\n{body}\n</svg>\n')
 
 
-def stroke(c, w=2):
-    return f'fill="none" stroke="{c}" stroke-width="{w}" stroke-linecap="round" stroke-linejoin="round"'
+def stroke(c, w=2, fill="none"):
+    return f'fill="{fill}" stroke="{c}" stroke-width="{w}" stroke-linecap="round" stroke-linejoin="round"'
 
 
 def slash(c=RED):
@@ -96,9 +96,9 @@ def stats(c, bars):
 def mode_learn():
     # An open book: the learning mode waits on each chord.
     return svg(f'<path d="M16 9 C12 6.5 7.5 6 3.5 7 V25 C7.5 24 12 24.5 16 27 Z" '
-               f'fill="#3A2C10" {stroke(AMBER, 1.8)}/>'
+               f'{stroke(AMBER, 1.8, fill="#3A2C10")}/>'
                f'<path d="M16 9 C20 6.5 24.5 6 28.5 7 V25 C24.5 24 20 24.5 16 27 Z" '
-               f'fill="#3A2C10" {stroke(AMBER, 1.8)}/>'
+               f'{stroke(AMBER, 1.8, fill="#3A2C10")}/>'
                f'<path d="M7 12 C9 11.6 11 11.8 13 12.6 M7 16 C9 15.6 11 15.8 13 16.6 '
                f'M19 12.6 C21 11.8 23 11.6 25 12 M19 16.6 C21 15.8 23 15.6 25 16" {stroke(AMBER, 1.2)}/>')
 
@@ -123,27 +123,25 @@ def mode_guide():
 
 # --- hands ----------------------------------------------------------------------------------------
 
-HAND = ("M4.2 17 L1.6 12.6 C1 11.5 2.3 10.5 3.2 11.3 L5.2 13.4 V4.6 C5.2 3.4 7.2 3.4 7.2 4.6 V10 "
-        "V2.9 C7.2 1.7 9.2 1.7 9.2 2.9 V10 V3.6 C9.2 2.4 11.2 2.4 11.2 3.6 V10.4 V5.6 "
-        "C11.2 4.4 13.1 4.4 13.1 5.6 V15 C13.1 19.5 11 21.5 8.6 21.5 C6.6 21.5 5.2 20 4.2 17 Z")
-
-
-def hand(x, c, mirror, letter):
-    t = f'translate({x + 14} 4) scale(-1 1)' if mirror else f'translate({x} 4)'
-    text_col = "#0B0D10"
-    return (f'<path d="{HAND}" transform="{t}" fill="{c}"/>'
-            f'<text x="{x + 7.2}" y="21.6" font-family="Liberation Sans, Arial, sans-serif" font-size="7.5" '
-            f'font-weight="bold" text-anchor="middle" fill="{text_col}">{letter}</text>')
+def hand_key(x, letter, active):
+    """One hand as a key cap with its letter: filled when that hand is practised."""
+    if active:
+        return (f'<rect x="{x}" y="6" width="13" height="20" rx="3" fill="{INK}"/>'
+                f'<text x="{x + 6.5}" y="21" font-family="Liberation Sans" font-size="12" font-weight="bold" '
+                f'text-anchor="middle" fill="#0B0D10">{letter}</text>')
+    return (f'<rect x="{x + 0.8}" y="6.8" width="11.4" height="18.4" rx="2.6" {stroke(DIM, 1.6)}/>'
+            f'<text x="{x + 6.5}" y="21" font-family="Liberation Sans" font-size="12" font-weight="bold" '
+            f'text-anchor="middle" fill="{DIM}">{letter}</text>')
 
 
 def hands(left, right):
-    return svg(hand(1.5, left, True, "L") + hand(16.5, right, False, "R"))
+    return svg(hand_key(2.5, "L", left) + hand_key(16.5, "R", right))
 
 
 # --- ornaments and repeats --------------------------------------------------------------------------
 
 def ornament(c, off):
-    body = (f'<text x="4" y="16" font-family="Liberation Serif, Times New Roman, serif" font-size="14" '
+    body = (f'<text x="4" y="16" font-family="Liberation Serif" font-size="14" '
             f'font-style="italic" font-weight="bold" fill="{c}">tr</text>'
             f'<path d="M4 23 q2.5 -4 5 0 t5 0 t5 0 t5 0 t5 0" {stroke(c, 1.8)}/>')
     if off:
@@ -186,9 +184,8 @@ def volume(level):
     waves = ("M19.5 12.5 C21.2 14.5 21.2 17.5 19.5 19.5",
              "M22.5 9.5 C26 13 26 19 22.5 22.5",
              "M25.5 6.5 C31 11.5 31 20.5 25.5 25.5")
-    for i, d in enumerate(waves):
-        if level > 0:
-            body += f'<path d="{d}" {stroke(INK if i < level else DIM)}/>'
+    for d in waves[:level]:
+        body += f'<path d="{d}" {stroke(INK)}/>'
     return svg(body)
 
 
@@ -212,7 +209,7 @@ def help_():
 def directory():
     return svg(f'<path d="M3 9 V24 C3 25.1 3.9 26 5 26 H19 M3 9 C3 7.9 3.9 7 5 7 H11 L13.5 9.5 H25 '
                f'C26.1 9.5 27 10.4 27 11.5 V14" {stroke(AMBER)}/>'
-               f'<circle cx="21.5" cy="20.5" r="5" fill="#0B0D10" {stroke(INK, 2.2)}/>'
+               f'<circle cx="21.5" cy="20.5" r="5" {stroke(INK, 2.2, fill="#0B0D10")}/>'
                f'<path d="M25.2 24.2 L29 28" {stroke(INK, 2.8)}/>')
 
 
@@ -236,7 +233,7 @@ def sliders(c, knob):
 
 
 def metronome(angle):
-    return svg(f'<path d="M11 4 H21 L27 28 H5 Z" fill="#2A2118" {stroke(AMBER, 1.8)}/>'
+    return svg(f'<path d="M11 4 H21 L27 28 H5 Z" {stroke(AMBER, 1.8, fill="#2A2118")}/>'
                f'<path d="M7.4 22.5 H24.6" {stroke(AMBER, 1.4)}/>'
                f'<g transform="rotate({angle} 16 22.5)"><path d="M16 22.5 V5.5" {stroke(INK, 1.8)}/>'
                f'<rect x="13.6" y="10" width="4.8" height="3.6" rx="0.8" fill="{INK}"/></g>'
@@ -270,9 +267,9 @@ ICONS = {
     "mode_learn": mode_learn(),
     "mode_play": mode_play(),
     "mode_guide": mode_guide(),
-    "hands_together": hands(INK, INK),
-    "hand_left": hands(INK, DIM),
-    "hand_right": hands(DIM, INK),
+    "hands_together": hands(True, True),
+    "hand_left": hands(True, False),
+    "hand_right": hands(False, True),
     "ornaments_play": ornament(INK, False),
     "ornaments_ignore": ornament(INK, True),
     "repeats_play": repeat(INK, False),
@@ -342,7 +339,7 @@ def title_picture():
     w, h = 980, 420
     body = ""
     # a grand staff across the picture, fading at both ends
-    body += ('<defs><linearGradient id="fade" x1="0" x2="1" y1="0" y2="0">'
+    body += ('<defs><linearGradient id="fade" gradientUnits="userSpaceOnUse" x1="40" x2="940" y1="0" y2="0">'
              '<stop offset="0" stop-color="#6B4FA0" stop-opacity="0"/>'
              '<stop offset="0.15" stop-color="#6B4FA0" stop-opacity="0.9"/>'
              '<stop offset="0.85" stop-color="#6B4FA0" stop-opacity="0.9"/>'
@@ -352,19 +349,19 @@ def title_picture():
     for x in (300, 560, 820):
         body += f'<path d="M{x} 70 V202" stroke="#6B4FA0" stroke-width="1.2" opacity="0.8"/>'
     # a phrase: played right (green), the chord being played now (magenta), still to come (white)
-    melody = [(150, 109.5, GREEN), (190, 103, GREEN), (230, 96.5, GREEN), (270, 103, RED),
-              (340, 90, GREEN), (390, 96.5, GREEN), (440, 83.5, MAGENTA), (490, 90, INK),
-              (600, 96.5, INK), (650, 103, INK), (700, 109.5, INK), (750, 116, INK),
-              (860, 103, INK)]
+    melody = [(150, 109, GREEN), (190, 102.5, GREEN), (230, 96, GREEN), (270, 102.5, RED),
+              (340, 89.5, GREEN), (390, 96, GREEN), (440, 83, MAGENTA), (490, 89.5, INK),
+              (600, 96, INK), (650, 102.5, INK), (700, 109, INK), (750, 115.5, INK),
+              (860, 102.5, INK)]
     for x, y, c in melody:
         body += note(x, y, c)
     bass = [(150, 189, GREEN), (340, 176, GREEN), (440, 182.5, MAGENTA), (600, 189, INK), (860, 195.5, INK)]
     for x, y, c in bass:
         body += note(x, y, c, stem_up=False, stem=30)
     # the name and what it is for
-    body += ('<text x="490" y="300" text-anchor="middle" font-family="Liberation Serif, Times New Roman, serif" '
+    body += ('<text x="490" y="300" text-anchor="middle" font-family="Liberation Serif" '
              f'font-size="76" font-weight="bold" letter-spacing="6" fill="{INK}">Scorvia</text>')
-    body += ('<text x="490" y="336" text-anchor="middle" font-family="Liberation Sans, Arial, sans-serif" '
+    body += ('<text x="490" y="336" text-anchor="middle" font-family="Liberation Sans" '
              'font-size="17" letter-spacing="5" fill="#9AA3AF">PIANO SIGHT-READING PRACTICE</text>')
     body += keys_strip(280, 362, 30, 14, 46, {9: CYAN, 11: CYAN, 13: CYAN}, "#2A2E35")
     return svg(body).replace('width="32" height="32" viewBox="0 0 32 32"',
@@ -379,9 +376,9 @@ def splash_picture():
     for x, y, c in [(110, 85, GREEN), (160, 79.5, GREEN), (210, 74, MAGENTA), (260, 79.5, INK),
                     (330, 90.5, INK), (380, 85, INK), (430, 74, INK), (480, 68.5, INK)]:
         body += note(x, y, c, stem=30)
-    body += ('<text x="281" y="190" text-anchor="middle" font-family="Liberation Serif, Times New Roman, serif" '
+    body += ('<text x="281" y="190" text-anchor="middle" font-family="Liberation Serif" '
              f'font-size="64" font-weight="bold" letter-spacing="5" fill="{INK}">Scorvia</text>')
-    body += ('<text x="281" y="222" text-anchor="middle" font-family="Liberation Sans, Arial, sans-serif" '
+    body += ('<text x="281" y="222" text-anchor="middle" font-family="Liberation Sans" '
              'font-size="14" letter-spacing="4" fill="#9AA3AF">PIANO SIGHT-READING PRACTICE</text>')
     body += keys_strip(141, 250, 20, 14, 44, {7: CYAN, 9: CYAN, 11: CYAN}, "#2A2E35")
     return svg(body).replace('width="32" height="32" viewBox="0 0 32 32"',

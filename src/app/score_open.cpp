@@ -1,0 +1,81 @@
+#include "app/score_open.h"
+
+#include "app/form1_controls.h"
+
+namespace scorvia {
+
+namespace {
+
+constexpr std::uint32_t kBlack = 0x000000;
+
+void SetScoreButtons(Form1& f, bool loaded) {
+    for (const char* key : {"START", "PLAY", "PIANO", "STATS"}) {
+        const std::string k = key;
+        SetToolbarButton(f, k, loaded ? k : k + "DIS", FindToolbarButton(f, k)->tooltip, loaded);
+    }
+    if (ToolbarButton* b = FindToolbarButton(f, "DIRECTORY")) {
+        b->enabled = true;
+    }
+}
+
+} // namespace
+
+std::string ScoreOpenMessage(const std::string& path, const ScoreOpenResult& result) {
+    return "The score could not be loaded:\r\n" + path + "\r\n\r\n" + result.reason +
+           "\r\n\r\nError Code: " + std::to_string(result.code);
+}
+
+void OpenScoreFile(Form1& f, WindowHost& host, const std::string& path, const ScoreLoadFunction& load) {
+    if (f.RunActive || !load) {
+        return;
+    }
+    for (MarkedNote& m : f.view.MarkedNotes) {
+        m = MarkedNote{};
+    }
+    f.FilePath = path;
+    // The title shows while the score loads.
+    host.ClearPicture(kBlack);
+    host.PaintTitle();
+    f.range.RangeStartMeasure = 1;
+    f.range.RangeEndMeasure = 1;
+    f.fraVSlide.visible = false;
+    f.imgVSlide.top = 0;
+    f.BusyPointer = true;
+    const ScoreOpenResult result = load(f);
+    f.BusyPointer = false;
+    f.Stopped = true;
+    if (result.code != 0) {
+        // Nothing usable is loaded: the window goes back to its state before any score.
+        f.ScoreLoaded = false;
+        f.ScoreShown = false;
+        SetScoreButtons(f, false);
+        host.ClearPicture(kBlack);
+        host.PaintTitle();
+        host.prompter().MessageBox(ScoreOpenMessage(path, result), "Open Score", PromptButtons::Ok,
+                                   PromptIcon::Critical);
+        return;
+    }
+    f.imgStart.enabled = true;
+    f.imgStart.picture = 25;
+    f.imgPlayMusic.enabled = true;
+    f.imgPlayMusic.picture = 47;
+    f.fraVSlide.visible = true;
+    host.DrawSliderTrack();
+    // The whole score is the practice range.
+    PracticeRange& r = f.range;
+    r.RangeStartMeasure = r.ScoreFirstMeasure;
+    r.RangeEndMeasure = r.ScoreLastMeasure;
+    r.RangeStartOrdinal = 0;
+    r.RangeEndOrdinal = r.ScoreLastOrdinal;
+    f.RangeSet = true;
+    for (Control* c : {&f.lblStartMeas, &f.lblEndMeas, &f.lblMeasStart, &f.lblMeasEnd}) {
+        c->enabled = true;
+    }
+    f.lblMeasStart.text = std::to_string(r.RangeStartMeasure);
+    f.lblMeasEnd.text = std::to_string(r.RangeEndMeasure);
+    UpdateRepeatButton(f);
+    host.UpdateRangeDisplay();
+    SetScoreButtons(f, true);
+}
+
+} // namespace scorvia

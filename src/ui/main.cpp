@@ -1,0 +1,82 @@
+// scorvia: the program. Opens the main window, optionally on a score file or a level number.
+
+#include "app/form1.h"
+#include "app/score_open.h"
+#include "app/toolbar.h"
+#include "ui/app_host.h"
+#include "ui/main_window.h"
+#include "ui/program_options.h"
+#include "ui/score_loading.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+/// The folder that holds the bundled files (sight/, xml/): next to the program when installed,
+/// else the build tree's.
+QString ApplicationFolder() {
+    const QString beside = QCoreApplication::applicationDirPath();
+    if (QDir(beside + "/sight").exists()) {
+        return beside;
+    }
+    return QStringLiteral(SCORVIA_APP_DIR);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("Scorvia");
+    QApplication::setApplicationVersion(QStringLiteral("4.0"));
+
+    scorvia::ProgramOptions options;
+    std::string error;
+    if (!scorvia::ParseProgramOptions(QCoreApplication::arguments(), options, error)) {
+        std::fprintf(stderr, "scorvia: %s\n%s", error.c_str(), scorvia::ProgramUsage().c_str());
+        return 2;
+    }
+    if (options.help) {
+        std::printf("%s", scorvia::ProgramUsage().c_str());
+        return 0;
+    }
+
+    auto form = std::make_unique<scorvia::Form1>();
+    form->AppPath = ApplicationFolder().toStdString();
+    form->CommandLine = options.commandLine;
+    scorvia::AppHost host(*form);
+    host.SetQuietStart(options.quietStart);
+    scorvia::MainWindow window(*form, host);
+    window.SetScoreOpener([&](const std::string& path) {
+        scorvia::OpenScoreFile(*form, host, path, scorvia::LoadScoreForWindow(host));
+    });
+    window.PlaceAtDesignSize();
+    if (options.windowSize.isValid()) {
+        window.resize(options.windowSize);
+    }
+    window.show();
+
+    const QString startFile = scorvia::StartScorePath(options, *form);
+    if (!startFile.isEmpty()) {
+        QTimer::singleShot(0, &window, [&window, startFile] { window.OpenScore(startFile); });
+    }
+    if (options.showPiano) {
+        QTimer::singleShot(0, &window,
+                           [&window, &form] { window.Run([&form] { scorvia::imgPiano_Click(*form); }); });
+    }
+    if (options.quitAfterMs >= 0) {
+        QTimer::singleShot(options.quitAfterMs, &window, [&] {
+            if (!options.screenshot.isEmpty()) {
+                if (!window.grab().save(options.screenshot)) {
+                    std::fprintf(stderr, "scorvia: could not write %s\n", qPrintable(options.screenshot));
+                }
+            }
+            QCoreApplication::exit(0);
+        });
+    }
+    return QApplication::exec();
+}
