@@ -36,8 +36,13 @@ void OpenScoreFile(Form1& f, WindowHost& host, const std::string& path, const Sc
     // The title shows while the score loads.
     host.ClearPicture(kBlack);
     host.PaintTitle();
+    // Measures 1..1 for the moment: the engraving raises the end to the last measure it draws. The
+    // ordinals start afresh too, or a shorter score would keep the last one's end.
     f.range.RangeStartMeasure = 1;
     f.range.RangeEndMeasure = 1;
+    f.range.RangeStartOrdinal = 0;
+    f.range.RangeEndOrdinal = 0;
+    f.range.ScoreLastOrdinal = 0;
     f.fraVSlide.visible = false;
     f.imgVSlide.top = 0;
     f.BusyPointer = true;
@@ -61,10 +66,11 @@ void OpenScoreFile(Form1& f, WindowHost& host, const std::string& path, const Sc
     f.imgPlayMusic.picture = 47;
     f.fraVSlide.visible = true;
     host.DrawSliderTrack();
-    // The whole score is the practice range.
+    // The range the engraving found (from the first measure to the last it drew) is the whole score,
+    // and it is the practice range.
     PracticeRange& r = f.range;
-    r.RangeStartMeasure = r.ScoreFirstMeasure;
-    r.RangeEndMeasure = r.ScoreLastMeasure;
+    r.ScoreFirstMeasure = r.RangeStartMeasure;
+    r.ScoreLastMeasure = r.RangeEndMeasure;
     r.RangeStartOrdinal = 0;
     r.RangeEndOrdinal = r.ScoreLastOrdinal;
     f.RangeSet = true;

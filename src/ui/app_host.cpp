@@ -130,7 +130,13 @@ void AppHost::CloseWindow() {
 }
 
 void AppHost::DoEvents() {
-    QCoreApplication::processEvents();
+    // The widgets first show what the procedure has changed so far (a disabled window ignores
+    // clicks), then pending events run.
+    if (m_beforeEvents) {
+        m_beforeEvents();
+    }
+    QCoreApplication::processEvents(m_form.Enabled ? QEventLoop::AllEvents
+                                                   : QEventLoop::ExcludeUserInputEvents);
 }
 
 } // namespace scorvia

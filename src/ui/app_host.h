@@ -27,6 +27,8 @@ public:
     void SetQuietStart(bool quiet) { m_quiet = quiet; }
     /// Called whenever Picture2's image has changed.
     void SetPictureChanged(std::function<void()> changed) { m_pictureChanged = std::move(changed); }
+    /// Called before pending events run in the middle of a procedure (the window repaints its state).
+    void SetBeforeEvents(std::function<void()> before) { m_beforeEvents = std::move(before); }
     /// The file dialog the directory button opens until the online directory exists.
     void SetOpenScoreDialog(std::function<void()> open) { m_openScoreDialog = std::move(open); }
 
@@ -77,6 +79,7 @@ private:
     bool m_quiet = false;
     std::function<void()> m_pictureChanged;
     std::function<void()> m_openScoreDialog;
+    std::function<void()> m_beforeEvents;
     QtCanvas m_canvas;
 };
 

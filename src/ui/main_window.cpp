@@ -60,6 +60,7 @@ MainWindow::MainWindow(Form1& form, AppHost& host) : m_form(form), m_host(host) 
         }
     });
     m_host.SetOpenScoreDialog([this] { ChooseScoreFile(); });
+    m_host.SetBeforeEvents([this] { SyncFromState(); });
 
     connect(&m_timer1, &QTimer::timeout, this, [] {
         // The half-beat tick of the metronome and count-in belongs to playback.
@@ -77,6 +78,7 @@ MainWindow::MainWindow(Form1& form, AppHost& host) : m_form(form), m_host(host) 
 MainWindow::~MainWindow() {
     m_host.SetPictureChanged(nullptr);
     m_host.SetOpenScoreDialog(nullptr);
+    m_host.SetBeforeEvents(nullptr);
     m_host.SetWindow(nullptr);
 }
 
