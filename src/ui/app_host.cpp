@@ -2,6 +2,10 @@
 
 #include "app/window_startup.h"
 #include "engrave/replay.h"
+#include "midi/midi_devices.h"
+#include "midi/midi_event_sink.h"
+#include "midi/sounding_notes.h"
+#include "perform/judge.h"
 #include "ui/image_list.h"
 #include "ui/picture_box.h"
 #include "ui/splash_dialog.h"
@@ -13,8 +17,48 @@
 
 namespace scorvia {
 
-AppHost::AppHost(Form1& form) : m_form(form) {
+AppHost::AppHost(Form1& form, std::shared_ptr<MidiDriver> driver, std::shared_ptr<MidiClock> clock)
+    : m_form(form), m_driver(std::move(driver)) {
     m_form.view.Picture1 = &m_canvas;
+    if (m_driver) {
+        AttachMidiSystem(m_form, m_driver, std::move(clock));
+    }
+    m_form.midi.ProcessNotes = [this](std::int32_t note, std::int32_t velocity, std::int32_t timeMs) {
+        ProcessNotes(m_form, *this, note, velocity, timeMs);
+    };
+    m_form.midi.YieldToWindow = [this] { DoEvents(); };
+    if (m_form.midi.Events) {
+        // Device threads wake the window thread once per batch; the drain takes all that waits.
+        auto posted = m_drainPosted;
+        QObject* context = &m_context;
+        m_form.midi.Events->SetWake([posted, context, this] {
+            if (!posted->exchange(true)) {
+                QMetaObject::invokeMethod(
+                    context, [this] { DrainMidi(); }, Qt::QueuedConnection);
+            }
+        });
+    }
+}
+
+AppHost::~AppHost() {
+    if (m_form.midi.Events) {
+        m_form.midi.Events->SetWake(nullptr);
+    }
+    // Devices close with the program even when the window was not closed through Unload.
+    CloseMidiINDeviceEX(m_form);
+    CloseMidiOutDeviceEX(m_form);
+    CloseDirectMidiOut(m_form);
+    m_form.midi.ProcessNotes = nullptr;
+    m_form.midi.YieldToWindow = nullptr;
+    m_form.view.Picture1 = nullptr;
+}
+
+void AppHost::DrainMidi() {
+    m_drainPosted->store(false);
+    DrainMidiEvents(m_form);
+    if (m_afterMidi) {
+        m_afterMidi();
+    }
 }
 
 void AppHost::SetWindow(QWidget* window) {
@@ -85,16 +129,45 @@ void AppHost::DrawSliderTrack() {
 
 // --- MIDI ----------------------------------------------------------------------------------------
 
-void AppHost::OpenDirectOutput() {}
-void AppHost::CloseDirectOutput() {}
-void AppHost::SendBuzzerVoice() {}
-void AppHost::StartMIDINote(std::int32_t, std::int32_t) {}
-void AppHost::StopMIDINote(std::int32_t, std::int32_t) {}
-void AppHost::OpenMidiIn() {}
-void AppHost::CloseMidiIn() {}
-void AppHost::OpenMidiOut() {}
-void AppHost::CloseMidiOut() {}
-void AppHost::SetInputEvents(bool) {}
+void AppHost::OpenDirectOutput() {
+    device_Click(m_form, prompter(), 0);
+}
+
+void AppHost::CloseDirectOutput() {
+    CloseDirectMidiOut(m_form);
+}
+
+void AppHost::SendBuzzerVoice() {
+    scorvia::SendBuzzerVoice(m_form);
+}
+
+void AppHost::StartMIDINote(std::int32_t index, std::int32_t channel) {
+    scorvia::StartMIDINote(m_form, index, channel);
+}
+
+void AppHost::StopMIDINote(std::int32_t index, std::int32_t channel) {
+    scorvia::StopMIDINote(m_form, index, channel);
+}
+
+void AppHost::OpenMidiIn() {
+    OpenMidiINDeviceEX(m_form);
+}
+
+void AppHost::CloseMidiIn() {
+    CloseMidiINDeviceEX(m_form);
+}
+
+void AppHost::OpenMidiOut() {
+    OpenMidiOUTDeviceEX(m_form);
+}
+
+void AppHost::CloseMidiOut() {
+    CloseMidiOutDeviceEX(m_form);
+}
+
+void AppHost::SetInputEvents(bool on) {
+    SetMidiInputEvents(m_form, on);
+}
 
 // --- dialogs -------------------------------------------------------------------------------------
 
@@ -108,7 +181,10 @@ void AppHost::ShowSplash() {
     splash.exec();
 }
 
-void AppHost::ShowMidiDialog() {}
+void AppHost::ShowMidiDialog() {
+    // The device dialog comes with the MIDI area's widgets; until then the chosen devices stay.
+    Image6_Click(m_form, nullptr);
+}
 
 void AppHost::ShowTimeAccuracy() {}
 

@@ -6,18 +6,26 @@
 #include "ui/qt_prompter.h"
 
 #include <QImage>
+#include <QObject>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 
 class QWidget;
 
 namespace scorvia {
 
+class MidiClock;
+class MidiDriver;
+
 /// The program's window host: paints the score pictures, talks to the MIDI devices and shows the
 /// dialogs the window's procedures ask for. Lives on the GUI thread with the window it serves.
 class AppHost : public WindowHost {
 public:
-    explicit AppHost(Form1& form);
+    /// Attaches the MIDI system on `driver` to the window state; incoming notes go to the judges.
+    AppHost(Form1& form, std::shared_ptr<MidiDriver> driver, std::shared_ptr<MidiClock> clock = nullptr);
+    ~AppHost() override;
 
     /// The window the dialogs belong to and that CloseWindow closes; not owned.
     void SetWindow(QWidget* window);
@@ -27,6 +35,11 @@ public:
     void SetQuietStart(bool quiet) { m_quiet = quiet; }
     /// Called whenever Picture2's image has changed.
     void SetPictureChanged(std::function<void()> changed) { m_pictureChanged = std::move(changed); }
+    /// Called after the MIDI events the device threads posted have been handled (the window repaints).
+    void SetAfterMidi(std::function<void()> after) { m_afterMidi = std::move(after); }
+    /// Handles every MIDI event waiting for the window thread; the window calls it when woken.
+    void DrainMidi();
+
     /// Called before pending events run in the middle of a procedure (the window repaints its state).
     void SetBeforeEvents(std::function<void()> before) { m_beforeEvents = std::move(before); }
     /// The file dialog the directory button opens until the online directory exists.
@@ -73,6 +86,8 @@ private:
     void PictureChanged();
 
     Form1& m_form;
+    /// Receives the queued drains; calls still queued when the host goes are dropped with it.
+    QObject m_context;
     QWidget* m_window = nullptr;
     QtPrompter m_prompter{nullptr};
     Prompter* m_prompterOverride = nullptr;
@@ -80,6 +95,10 @@ private:
     std::function<void()> m_pictureChanged;
     std::function<void()> m_openScoreDialog;
     std::function<void()> m_beforeEvents;
+    std::function<void()> m_afterMidi;
+    std::shared_ptr<MidiDriver> m_driver;
+    /// Set by the device threads' wake-up, cleared when the window thread drains.
+    std::shared_ptr<std::atomic<bool>> m_drainPosted = std::make_shared<std::atomic<bool>>(false);
     QtCanvas m_canvas;
 };
 

@@ -3,6 +3,9 @@
 #include "app/form1.h"
 #include "app/score_open.h"
 #include "app/toolbar.h"
+#include "midi/loopback/loopback_driver.h"
+#include "midi/system_midi_driver.h"
+#include "perform/run_control.h"
 #include "ui/app_host.h"
 #include "ui/main_window.h"
 #include "ui/program_options.h"
@@ -48,7 +51,13 @@ int main(int argc, char** argv) {
     auto form = std::make_unique<scorvia::Form1>();
     form->AppPath = ApplicationFolder().toStdString();
     form->CommandLine = options.commandLine;
-    scorvia::AppHost host(*form);
+    std::shared_ptr<scorvia::MidiDriver> driver;
+    if (options.loopbackMidi) {
+        driver = std::make_shared<scorvia::LoopbackMidiDriver>(1, 1);
+    } else {
+        driver = std::make_shared<scorvia::SystemMidiDriver>(scorvia::SystemMidiDriver::Options{});
+    }
+    scorvia::AppHost host(*form, driver);
     host.SetQuietStart(options.quietStart);
     scorvia::MainWindow window(*form, host);
     window.SetScoreOpener([&](const std::string& path) {

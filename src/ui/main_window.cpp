@@ -5,6 +5,7 @@
 #include "app/panel_controls.h"
 #include "app/toolbar.h"
 #include "app/window_startup.h"
+#include "midi/sounding_notes.h"
 #include "perform/run_control.h"
 #include "ui/app_host.h"
 #include "ui/image_label.h"
@@ -61,6 +62,12 @@ MainWindow::MainWindow(Form1& form, AppHost& host) : m_form(form), m_host(host) 
     });
     m_host.SetOpenScoreDialog([this] { ChooseScoreFile(); });
     m_host.SetBeforeEvents([this] { SyncFromState(); });
+    m_host.SetAfterMidi([this] {
+        if (m_afterEvent) {
+            m_afterEvent();
+        }
+        SyncFromState();
+    });
 
     connect(&m_timer1, &QTimer::timeout, this, [] {
         // The half-beat tick of the metronome and count-in belongs to playback.
@@ -72,6 +79,8 @@ MainWindow::MainWindow(Form1& form, AppHost& host) : m_form(form), m_host(host) 
 
     const int dpiY = screen() != nullptr ? qRound(screen()->logicalDotsPerInchY()) : 96;
     Form1_Load(m_form, m_host, 1440.0 / std::max(1, dpiY));
+    // The keys of the on-screen piano get their places, colours and hidden dots with Load.
+    InitPianoKeys(m_form);
     SyncFromState();
 }
 
@@ -79,6 +88,7 @@ MainWindow::~MainWindow() {
     m_host.SetPictureChanged(nullptr);
     m_host.SetOpenScoreDialog(nullptr);
     m_host.SetBeforeEvents(nullptr);
+    m_host.SetAfterMidi(nullptr);
     m_host.SetWindow(nullptr);
 }
 
@@ -178,6 +188,9 @@ void MainWindow::BuildArea() {
     QWidget* pianoBase = AddFrame(m_area, &Form1::fraPianoBase, "fraPianoBase", "");
     QWidget* pianoFrame = AddFrame(pianoBase, &Form1::fraPiano, "fraPiano", "");
     m_piano = new PianoView(pianoFrame);
+    m_piano->SetHandlers(
+        [this](int k) { Run([this, k] { key_MouseDown(m_form, static_cast<std::int16_t>(k)); }); },
+        [this](int k) { Run([this, k] { key_MouseUp(m_form, static_cast<std::int16_t>(k)); }); });
     ImageLabel* close = AddImage(pianoBase, &Form1::imgPianoClose, "imgPianoClose");
     close->SetPicture("PIANOCLOSE");
     connect(close, &ImageLabel::clicked, this, [this] { Run([this] { imgPianoClose_Click(m_form); }); });
@@ -400,7 +413,7 @@ void MainWindow::SyncFromState() {
     }
     m_picture2->SetBackColour(ColourFromBgr(m_form.Picture2.backColour));
     m_piano->setGeometry(QRect(QPoint(0, 0), ControlRectPx(m_form.fraPiano, m_form.TwipsPerPixel).size()));
-    m_piano->SetKeys(m_form.pend.key);
+    m_piano->SetKeys(m_form.piano.key, m_form.TwipsPerPixel);
     m_progress->setRange(0, std::max(0, m_form.ProgressMax));
     m_progress->setValue(std::clamp(m_form.ProgressValue, 0, std::max(0, m_form.ProgressMax)));
     const bool named = m_form.ScoreLoaded && !m_form.FilePath.empty();

@@ -2,6 +2,9 @@
 
 #include "engrave/replay.h"
 
+#include "ui/twips.h"
+
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -89,76 +92,96 @@ void SliderPicture::paintEvent(QPaintEvent*) {
 
 // --- the keyboard -------------------------------------------------------------------------------
 
-namespace {
-
-bool IsBlackKey(int key) {
-    static const bool kBlack[12] = {false, true,  false, false, true,  false,
-                                    true,  false, false, true,  false, true};
-    return kBlack[key % 12]; // key 0 is A0
-}
-
-} // namespace
-
 PianoView::PianoView(QWidget* parent) : QWidget(parent) {
     setObjectName("key");
-    for (int k = 0; k < 88; ++k) {
-        m_keys[k].isBlack = IsBlackKey(k);
-        m_keys[k].backColour = m_keys[k].isBlack ? 0x000000 : 0xFFFFFF;
-        m_keys[k].foreColour = m_keys[k].backColour;
-    }
 }
 
-void PianoView::SetKeys(const std::array<PianoKeyState, 88>& keys) {
-    bool changed = false;
-    for (int k = 0; k < 88; ++k) {
-        const PianoKeyState& a = m_keys[k];
-        const PianoKeyState& b = keys[k];
-        changed |= a.backColour != b.backColour || a.foreColour != b.foreColour || a.value != b.value;
+void PianoView::SetKeys(const std::array<PianoKey, 88>& keys, int twipsPerPixel) {
+    bool changed = twipsPerPixel != m_tpp;
+    for (std::size_t k = 0; k < keys.size() && !changed; ++k) {
+        const PianoKey& a = m_keys[k];
+        const PianoKey& b = keys[k];
+        changed = a.backColour != b.backColour || a.foreColour != b.foreColour || a.Value != b.Value ||
+                  a.left != b.left || a.width != b.width || a.height != b.height || a.IsBlack != b.IsBlack;
     }
     if (changed) {
         m_keys = keys;
-        for (int k = 0; k < 88; ++k) {
-            m_keys[k].isBlack = IsBlackKey(k);
-        }
+        m_tpp = twipsPerPixel;
         update();
     }
+}
+
+void PianoView::SetHandlers(std::function<void(int)> down, std::function<void(int)> up) {
+    m_down = std::move(down);
+    m_up = std::move(up);
+}
+
+QRect PianoView::KeyRect(int k) const {
+    return ControlRectPx(m_keys[static_cast<std::size_t>(k)], m_tpp);
+}
+
+int PianoView::KeyAt(QPoint point) const {
+    for (bool black : {true, false}) {
+        for (int k = 0; k < 88; ++k) {
+            if (m_keys[static_cast<std::size_t>(k)].IsBlack == black && KeyRect(k).contains(point)) {
+                return k;
+            }
+        }
+    }
+    return -1;
 }
 
 void PianoView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillRect(rect(), QColor(0x16, 0x18, 0x1C));
-    const qreal whiteW = width() / 52.0;
-    const qreal h = height();
-    auto dot = [&](qreal cx, qreal cy, qreal r, std::uint32_t colour) {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(ColourFromBgr(colour));
-        painter.drawEllipse(QPointF(cx, cy), r, r);
-    };
-    int white = 0;
-    for (int k = 0; k < 88; ++k) {
-        if (m_keys[k].isBlack) {
-            continue;
+    painter.fillRect(rect(), QColor(0x0E, 0x10, 0x13));
+    for (bool black : {false, true}) {
+        for (int k = 0; k < 88; ++k) {
+            const PianoKey& key = m_keys[static_cast<std::size_t>(k)];
+            if (key.IsBlack != black || !key.visible) {
+                continue;
+            }
+            QRectF r = QRectF(KeyRect(k)).adjusted(0.5, 0.5, -0.5, -0.5);
+            if (r.isEmpty()) {
+                continue;
+            }
+            // A pressed key sinks a little.
+            if (key.Value != 0) {
+                r.adjust(0, 1.5, 0, 0);
+            }
+            painter.setPen(QPen(black ? QColor(0x30, 0x30, 0x30) : QColor(0x5A, 0x5E, 0x66), 1));
+            painter.setBrush(ColourFromBgr(key.backColour));
+            painter.drawRoundedRect(r, 2, 2);
+            // The caption's dot near the key's lower end, seen once its colour differs.
+            if (key.foreColour != key.backColour) {
+                const qreal radius = std::max(2.0, r.width() * 0.2);
+                painter.setPen(Qt::NoPen);
+                painter.setBrush(ColourFromBgr(key.foreColour));
+                painter.drawEllipse(QPointF(r.center().x(), r.bottom() - r.height() * (black ? 0.22 : 0.16)),
+                                    radius, radius);
+            }
         }
-        QRectF r(white * whiteW + 0.5, 0, whiteW - 1, h - 1);
-        painter.setPen(QPen(QColor(0x50, 0x54, 0x5A), 1));
-        painter.setBrush(ColourFromBgr(m_keys[k].backColour));
-        painter.drawRoundedRect(r, 2, 2);
-        dot(r.center().x(), h * 0.82, whiteW * 0.22, m_keys[k].foreColour);
-        ++white;
     }
-    white = 0;
-    for (int k = 0; k < 88; ++k) {
-        if (!m_keys[k].isBlack) {
-            ++white;
-            continue;
-        }
-        // A black key sits over the boundary before the next white key.
-        QRectF r(white * whiteW - whiteW * 0.32, 0, whiteW * 0.64, h * 0.6);
-        painter.setPen(QPen(QColor(0x30, 0x30, 0x30), 1));
-        painter.setBrush(ColourFromBgr(m_keys[k].backColour));
-        painter.drawRoundedRect(r, 1.5, 1.5);
-        dot(r.center().x(), h * 0.48, whiteW * 0.2, m_keys[k].foreColour);
+}
+
+void PianoView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        return;
+    }
+    m_pressed = KeyAt(event->position().toPoint());
+    if (m_pressed >= 0 && m_down) {
+        m_down(m_pressed);
+    }
+}
+
+void PianoView::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || m_pressed < 0) {
+        return;
+    }
+    const int key = m_pressed;
+    m_pressed = -1;
+    if (m_up) {
+        m_up(key);
     }
 }
 

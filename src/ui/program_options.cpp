@@ -14,7 +14,8 @@ std::string ProgramUsage() {
            "  --quit-after MS       quit MS milliseconds after start\n"
            "  --size WxH            window size in pixels\n"
            "  --piano               show the on-screen piano\n"
-           "  --quiet               no splash and no device dialog at start\n";
+           "  --quiet               no splash and no device dialog at start\n"
+           "  --loopback-midi       no MIDI devices of the computer: an in-memory keyboard and output\n";
 }
 
 bool ParseProgramOptions(const QStringList& arguments, ProgramOptions& options, std::string& error) {
@@ -62,6 +63,8 @@ bool ParseProgramOptions(const QStringList& arguments, ProgramOptions& options, 
             options.showPiano = true;
         } else if (a == "--quiet") {
             options.quietStart = true;
+        } else if (a == "--loopback-midi") {
+            options.loopbackMidi = true;
         } else if (a.startsWith("--")) {
             error = "unknown option " + a.toStdString();
             return false;

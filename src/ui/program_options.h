@@ -12,14 +12,15 @@ struct Form1;
 
 /// What the program's command line asks for.
 struct ProgramOptions {
-    std::string commandLine; ///< the level number or score path as given (Form1::CommandLine)
-    QString scorePath;       ///< a score file to open at start
-    int levelNumber = 0;     ///< a level number given instead of a file
-    QString screenshot;      ///< save a picture of the window here before quitting
-    int quitAfterMs = -1;    ///< quit this long after start; -1 = run until closed
-    QSize windowSize;        ///< window size in pixels instead of the design size
-    bool showPiano = false;  ///< slide the on-screen piano into view
-    bool quietStart = false; ///< no splash and no device dialog
+    std::string commandLine;   ///< the level number or score path as given (Form1::CommandLine)
+    QString scorePath;         ///< a score file to open at start
+    int levelNumber = 0;       ///< a level number given instead of a file
+    QString screenshot;        ///< save a picture of the window here before quitting
+    int quitAfterMs = -1;      ///< quit this long after start; -1 = run until closed
+    QSize windowSize;          ///< window size in pixels instead of the design size
+    bool showPiano = false;    ///< slide the on-screen piano into view
+    bool quietStart = false;   ///< no splash and no device dialog
+    bool loopbackMidi = false; ///< an in-memory MIDI system instead of the computer's devices
     bool help = false;
 };
 
