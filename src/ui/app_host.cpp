@@ -3,10 +3,11 @@
 #include "app/window_startup.h"
 #include "engrave/replay.h"
 #include "midi/midi_devices.h"
-#include "midi/midi_event_sink.h"
 #include "midi/sounding_notes.h"
 #include "perform/judge.h"
 #include "ui/image_list.h"
+#include "ui/midi_dialog.h"
+#include "ui/midi_event_pump.h"
 #include "ui/picture_box.h"
 #include "ui/splash_dialog.h"
 #include "ui/twips.h"
@@ -27,23 +28,17 @@ AppHost::AppHost(Form1& form, std::shared_ptr<MidiDriver> driver, std::shared_pt
         ProcessNotes(m_form, *this, note, velocity, timeMs);
     };
     m_form.midi.YieldToWindow = [this] { DoEvents(); };
-    if (m_form.midi.Events) {
-        // Device threads wake the window thread once per batch; the drain takes all that waits.
-        auto posted = m_drainPosted;
-        QObject* context = &m_context;
-        m_form.midi.Events->SetWake([posted, context, this] {
-            if (!posted->exchange(true)) {
-                QMetaObject::invokeMethod(
-                    context, [this] { DrainMidi(); }, Qt::QueuedConnection);
-            }
-        });
-    }
+    // Device threads wake the window thread; each drain runs the handlers and repaints the window.
+    m_pump = std::make_unique<MidiEventPump>(m_form);
+    QObject::connect(m_pump.get(), &MidiEventPump::drained, m_pump.get(), [this] {
+        if (m_afterMidi) {
+            m_afterMidi();
+        }
+    });
 }
 
 AppHost::~AppHost() {
-    if (m_form.midi.Events) {
-        m_form.midi.Events->SetWake(nullptr);
-    }
+    m_pump.reset();
     // Devices close with the program even when the window was not closed through Unload.
     CloseMidiINDeviceEX(m_form);
     CloseMidiOutDeviceEX(m_form);
@@ -51,14 +46,6 @@ AppHost::~AppHost() {
     m_form.midi.ProcessNotes = nullptr;
     m_form.midi.YieldToWindow = nullptr;
     m_form.view.Picture1 = nullptr;
-}
-
-void AppHost::DrainMidi() {
-    m_drainPosted->store(false);
-    DrainMidiEvents(m_form);
-    if (m_afterMidi) {
-        m_afterMidi();
-    }
 }
 
 void AppHost::SetWindow(QWidget* window) {
@@ -182,8 +169,12 @@ void AppHost::ShowSplash() {
 }
 
 void AppHost::ShowMidiDialog() {
-    // The device dialog comes with the MIDI area's widgets; until then the chosen devices stay.
-    Image6_Click(m_form, nullptr);
+    if (m_quiet) {
+        // No dialog: the devices chosen so far are opened again.
+        Image6_Click(m_form, nullptr);
+        return;
+    }
+    MidiDialog::RunModal(m_form, m_window);
 }
 
 void AppHost::ShowTimeAccuracy() {}

@@ -6,9 +6,7 @@
 #include "ui/qt_prompter.h"
 
 #include <QImage>
-#include <QObject>
 
-#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -18,6 +16,7 @@ namespace scorvia {
 
 class MidiClock;
 class MidiDriver;
+class MidiEventPump;
 
 /// The program's window host: paints the score pictures, talks to the MIDI devices and shows the
 /// dialogs the window's procedures ask for. Lives on the GUI thread with the window it serves.
@@ -37,8 +36,6 @@ public:
     void SetPictureChanged(std::function<void()> changed) { m_pictureChanged = std::move(changed); }
     /// Called after the MIDI events the device threads posted have been handled (the window repaints).
     void SetAfterMidi(std::function<void()> after) { m_afterMidi = std::move(after); }
-    /// Handles every MIDI event waiting for the window thread; the window calls it when woken.
-    void DrainMidi();
 
     /// Called before pending events run in the middle of a procedure (the window repaints its state).
     void SetBeforeEvents(std::function<void()> before) { m_beforeEvents = std::move(before); }
@@ -86,8 +83,6 @@ private:
     void PictureChanged();
 
     Form1& m_form;
-    /// Receives the queued drains; calls still queued when the host goes are dropped with it.
-    QObject m_context;
     QWidget* m_window = nullptr;
     QtPrompter m_prompter{nullptr};
     Prompter* m_prompterOverride = nullptr;
@@ -97,8 +92,7 @@ private:
     std::function<void()> m_beforeEvents;
     std::function<void()> m_afterMidi;
     std::shared_ptr<MidiDriver> m_driver;
-    /// Set by the device threads' wake-up, cleared when the window thread drains.
-    std::shared_ptr<std::atomic<bool>> m_drainPosted = std::make_shared<std::atomic<bool>>(false);
+    std::unique_ptr<MidiEventPump> m_pump;
     QtCanvas m_canvas;
 };
 

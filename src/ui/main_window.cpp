@@ -11,6 +11,7 @@
 #include "ui/image_label.h"
 #include "ui/image_list.h"
 #include "ui/main_window_style.h"
+#include "ui/piano_widget.h"
 #include "ui/picture_box.h"
 #include "ui/twips.h"
 
@@ -186,11 +187,8 @@ void MainWindow::BuildArea() {
     BuildPanel();
 
     QWidget* pianoBase = AddFrame(m_area, &Form1::fraPianoBase, "fraPianoBase", "");
-    QWidget* pianoFrame = AddFrame(pianoBase, &Form1::fraPiano, "fraPiano", "");
-    m_piano = new PianoView(pianoFrame);
-    m_piano->SetHandlers(
-        [this](int k) { Run([this, k] { key_MouseDown(m_form, static_cast<std::int16_t>(k)); }); },
-        [this](int k) { Run([this, k] { key_MouseUp(m_form, static_cast<std::int16_t>(k)); }); });
+    m_piano = new PianoWidget(m_form, pianoBase);
+    m_bindings.push_back({&Form1::fraPiano, m_piano, Binding::Plain});
     ImageLabel* close = AddImage(pianoBase, &Form1::imgPianoClose, "imgPianoClose");
     close->SetPicture("PIANOCLOSE");
     connect(close, &ImageLabel::clicked, this, [this] { Run([this] { imgPianoClose_Click(m_form); }); });
@@ -387,6 +385,21 @@ void MainWindow::SyncTimers() {
     }
 }
 
+bool MainWindow::PianoChanged() {
+    // 88 key widgets repaint only when a key's look changed since the last refresh.
+    bool changed = false;
+    for (std::size_t k = 0; k < m_form.piano.key.size(); ++k) {
+        const PianoKey& now = m_form.piano.key[k];
+        PianoLook& was = m_pianoShown[k];
+        const PianoLook look{now.backColour, now.foreColour, now.Value, now.enabled, now.left, now.width};
+        if (!(look == was)) {
+            was = look;
+            changed = true;
+        }
+    }
+    return changed;
+}
+
 void MainWindow::SyncFromState() {
     m_syncing = true;
     const QString caption = QString::fromStdString(m_form.Caption);
@@ -412,8 +425,9 @@ void MainWindow::SyncFromState() {
         SyncBinding(b);
     }
     m_picture2->SetBackColour(ColourFromBgr(m_form.Picture2.backColour));
-    m_piano->setGeometry(QRect(QPoint(0, 0), ControlRectPx(m_form.fraPiano, m_form.TwipsPerPixel).size()));
-    m_piano->SetKeys(m_form.piano.key, m_form.TwipsPerPixel);
+    if (PianoChanged()) {
+        m_piano->Refresh();
+    }
     m_progress->setRange(0, std::max(0, m_form.ProgressMax));
     m_progress->setValue(std::clamp(m_form.ProgressValue, 0, std::max(0, m_form.ProgressMax)));
     const bool named = m_form.ScoreLoaded && !m_form.FilePath.empty();

@@ -22,7 +22,7 @@ namespace scorvia {
 
 class AppHost;
 class ImageLabel;
-class PianoView;
+class PianoWidget;
 class PictureBox;
 class SliderPicture;
 
@@ -91,6 +91,7 @@ private:
     void SyncBinding(const Binding& b);
     void SyncToolbar();
     void SyncTimers();
+    bool PianoChanged();
     void AreaResized();
 
     Form1& m_form;
@@ -105,7 +106,16 @@ private:
     QProgressBar* m_progress = nullptr;
     QScrollBar* m_tempo = nullptr;
     QLineEdit* m_tempoText = nullptr;
-    PianoView* m_piano = nullptr;
+    PianoWidget* m_piano = nullptr;
+    /// What the piano showed at its last refresh.
+    struct PianoLook {
+        std::uint32_t back = 0, fore = 0;
+        std::int16_t value = 0;
+        bool enabled = false;
+        std::int32_t left = -1, width = 0;
+        bool operator==(const PianoLook&) const = default;
+    };
+    std::array<PianoLook, 88> m_pianoShown{};
     QLabel* m_scoreName = nullptr;
     std::vector<Binding> m_bindings;
     QTimer m_timer1, m_timer2, m_timer3;

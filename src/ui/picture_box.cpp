@@ -2,9 +2,6 @@
 
 #include "engrave/replay.h"
 
-#include "ui/twips.h"
-
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -87,101 +84,6 @@ void SliderPicture::paintEvent(QPaintEvent*) {
     painter.setBrush(Qt::NoBrush);
     for (const auto& o : track.outlines) {
         painter.drawRect(QRect(QPoint(o[0], o[1]), QPoint(o[2], o[3])).normalized());
-    }
-}
-
-// --- the keyboard -------------------------------------------------------------------------------
-
-PianoView::PianoView(QWidget* parent) : QWidget(parent) {
-    setObjectName("key");
-}
-
-void PianoView::SetKeys(const std::array<PianoKey, 88>& keys, int twipsPerPixel) {
-    bool changed = twipsPerPixel != m_tpp;
-    for (std::size_t k = 0; k < keys.size() && !changed; ++k) {
-        const PianoKey& a = m_keys[k];
-        const PianoKey& b = keys[k];
-        changed = a.backColour != b.backColour || a.foreColour != b.foreColour || a.Value != b.Value ||
-                  a.left != b.left || a.width != b.width || a.height != b.height || a.IsBlack != b.IsBlack;
-    }
-    if (changed) {
-        m_keys = keys;
-        m_tpp = twipsPerPixel;
-        update();
-    }
-}
-
-void PianoView::SetHandlers(std::function<void(int)> down, std::function<void(int)> up) {
-    m_down = std::move(down);
-    m_up = std::move(up);
-}
-
-QRect PianoView::KeyRect(int k) const {
-    return ControlRectPx(m_keys[static_cast<std::size_t>(k)], m_tpp);
-}
-
-int PianoView::KeyAt(QPoint point) const {
-    for (bool black : {true, false}) {
-        for (int k = 0; k < 88; ++k) {
-            if (m_keys[static_cast<std::size_t>(k)].IsBlack == black && KeyRect(k).contains(point)) {
-                return k;
-            }
-        }
-    }
-    return -1;
-}
-
-void PianoView::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillRect(rect(), QColor(0x0E, 0x10, 0x13));
-    for (bool black : {false, true}) {
-        for (int k = 0; k < 88; ++k) {
-            const PianoKey& key = m_keys[static_cast<std::size_t>(k)];
-            if (key.IsBlack != black || !key.visible) {
-                continue;
-            }
-            QRectF r = QRectF(KeyRect(k)).adjusted(0.5, 0.5, -0.5, -0.5);
-            if (r.isEmpty()) {
-                continue;
-            }
-            // A pressed key sinks a little.
-            if (key.Value != 0) {
-                r.adjust(0, 1.5, 0, 0);
-            }
-            painter.setPen(QPen(black ? QColor(0x30, 0x30, 0x30) : QColor(0x5A, 0x5E, 0x66), 1));
-            painter.setBrush(ColourFromBgr(key.backColour));
-            painter.drawRoundedRect(r, 2, 2);
-            // The caption's dot near the key's lower end, seen once its colour differs.
-            if (key.foreColour != key.backColour) {
-                const qreal radius = std::max(2.0, r.width() * 0.2);
-                painter.setPen(Qt::NoPen);
-                painter.setBrush(ColourFromBgr(key.foreColour));
-                painter.drawEllipse(QPointF(r.center().x(), r.bottom() - r.height() * (black ? 0.22 : 0.16)),
-                                    radius, radius);
-            }
-        }
-    }
-}
-
-void PianoView::mousePressEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton) {
-        return;
-    }
-    m_pressed = KeyAt(event->position().toPoint());
-    if (m_pressed >= 0 && m_down) {
-        m_down(m_pressed);
-    }
-}
-
-void PianoView::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton || m_pressed < 0) {
-        return;
-    }
-    const int key = m_pressed;
-    m_pressed = -1;
-    if (m_up) {
-        m_up(key);
     }
 }
 

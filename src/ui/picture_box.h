@@ -1,6 +1,6 @@
 #pragma once
 
-#include "midi/midi_state.h"
+#include <cstdint>
 
 #include <QImage>
 #include <QWidget>
@@ -42,32 +42,6 @@ protected:
 
 private:
     QWidget* m_thumb;
-};
-
-/// The on-screen keyboard inside `fraPiano`: the 88 keys `key` painted where the piano state
-/// places them, in their colours, with the dot caption in the key's text colour. Presses and
-/// releases go to the handlers the window sets, with the key's index.
-class PianoView : public QWidget {
-    Q_OBJECT
-public:
-    explicit PianoView(QWidget* parent);
-    void SetKeys(const std::array<PianoKey, 88>& keys, int twipsPerPixel);
-    void SetHandlers(std::function<void(int)> down, std::function<void(int)> up);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-
-private:
-    /// The key under a point: black keys lie over the white ones. -1 for none.
-    int KeyAt(QPoint point) const;
-    QRect KeyRect(int k) const;
-
-    std::array<PianoKey, 88> m_keys{};
-    int m_tpp = 15;
-    int m_pressed = -1;
-    std::function<void(int)> m_down, m_up;
 };
 
 /// 0x00BBGGRR to a QColor.
