@@ -5,7 +5,6 @@
 #include "app/panel_controls.h"
 #include "app/toolbar.h"
 #include "app/window_startup.h"
-#include "midi/sounding_notes.h"
 #include "perform/run_control.h"
 #include "ui/app_host.h"
 #include "ui/image_label.h"
@@ -80,8 +79,6 @@ MainWindow::MainWindow(Form1& form, AppHost& host) : m_form(form), m_host(host) 
 
     const int dpiY = screen() != nullptr ? qRound(screen()->logicalDotsPerInchY()) : 96;
     Form1_Load(m_form, m_host, 1440.0 / std::max(1, dpiY));
-    // The keys of the on-screen piano get their places, colours and hidden dots with Load.
-    InitPianoKeys(m_form);
     SyncFromState();
 }
 
