@@ -1,6 +1,7 @@
 #include "ui/app_host.h"
 
 #include "app/window_startup.h"
+#include "engrave/draw_music.h"
 #include "engrave/replay.h"
 #include "midi/midi_devices.h"
 #include "midi/sounding_notes.h"
@@ -70,7 +71,11 @@ void AppHost::PictureChanged() {
     }
 }
 
-void AppHost::DrawMusic(bool) {}
+void AppHost::DrawMusic(bool fWholeScore) {
+    FitPicture();
+    scorvia::DrawMusic(m_form, fWholeScore);
+    PictureChanged();
+}
 
 void AppHost::ReplayDisplayList(bool skipMarked, bool force) {
     scorvia::ReplayDisplayList(m_form, skipMarked, force);

@@ -1,4 +1,5 @@
-// The real main window with the loopback MIDI system.
+// The real main window with the loopback MIDI system: open a score, start a run from the toolbar,
+// play the expected notes on the keyboard, watch the counters, stop, and keep a screenshot.
 
 #include "app/form1.h"
 #include "app/score_open.h"
@@ -106,6 +107,58 @@ struct SmokeWindow {
     }
 };
 
+TEST(WindowSmoke, PracticeRunFromTheToolbarWithTheKeyboard) {
+    SmokeWindow w;
+    // The first activation opens the devices chosen at start (the loopback keyboard and output).
+    ASSERT_TRUE(WaitFor([&] { return w.form->Activated; }));
+    EXPECT_EQ(w.window->windowTitle(), "Scorvia 4.0");
+    QAction* start = w.window->ToolbarAction("START");
+    ASSERT_NE(start, nullptr);
+    EXPECT_FALSE(start->isEnabled());
+
+    w.window->OpenScore(SCORVIA_SOURCE_DIR "/tests/ui/fixtures/scale.xml");
+    ASSERT_TRUE(w.prompter.shown.empty()) << w.prompter.shown.front();
+    ASSERT_TRUE(w.form->ScoreLoaded);
+    EXPECT_TRUE(start->isEnabled());
+    EXPECT_EQ(w.Text("lblScoreName"), "scale");
+
+    start->trigger();
+    ASSERT_TRUE(w.form->RunActive) << (w.prompter.shown.empty() ? "" : w.prompter.shown.back());
+    EXPECT_EQ(start->toolTip(), "Stop");
+    EXPECT_FALSE(w.window->ToolbarAction("PLAY")->isEnabled());
+    EXPECT_EQ(w.Text("lblCorrect"), "0");
+
+    // Three chords right; then a wrong note, which makes the fourth chord wrong once it is played.
+    for (int chord = 0; chord < 3; ++chord) {
+        const std::vector<int> keys = w.ExpectedKeys();
+        ASSERT_FALSE(keys.empty()) << "chord " << chord;
+        w.Play(keys);
+        ASSERT_TRUE(WaitFor([&] { return w.Text("lblCorrect") == QString::number(chord + 1); }))
+            << "chord " << chord << ": correct " << w.Text("lblCorrect").toStdString();
+    }
+    const std::vector<int> fourth = w.ExpectedKeys();
+    ASSERT_FALSE(fourth.empty());
+    w.Play({fourth.front() + 1});
+    w.Play(fourth);
+    EXPECT_TRUE(WaitFor([&] { return w.Text("lblWrong") == "1"; })) << w.Text("lblWrong").toStdString();
+    EXPECT_EQ(w.Text("lblCorrect"), "3");
+    EXPECT_EQ(w.Text("lblNotesPlayed"), "5");
+    EXPECT_TRUE(w.form->RunActive);
+
+    start->trigger();
+    EXPECT_FALSE(w.form->RunActive);
+    EXPECT_TRUE(w.form->Stopped);
+    EXPECT_EQ(start->toolTip(), "Start");
+    EXPECT_TRUE(w.window->ToolbarAction("PLAY")->isEnabled());
+    // Every note the keyboard sent came back on the output as the echo.
+    EXPECT_GE(w.driver->SentMessages().size(), 10u);
+
+    WaitFor([] { return false; }, 300);
+    const QImage shot = w.window->grab().toImage();
+    EXPECT_FALSE(shot.isNull());
+    EXPECT_TRUE(shot.save(SCORVIA_BINARY_DIR "/gui-smoke.png"));
+}
+
 TEST(WindowSmoke, AScoreThatFailsToLoadLeavesTheWindowUsable) {
     SmokeWindow w;
     ASSERT_TRUE(WaitFor([&] { return w.form->Activated; }));
@@ -118,7 +171,7 @@ TEST(WindowSmoke, AScoreThatFailsToLoadLeavesTheWindowUsable) {
     w.window->ClickToolbar("MODE");
     EXPECT_EQ(w.form->Mode, 24);
     EXPECT_EQ(w.window->ToolbarAction("MODE")->toolTip(), "Play Mode");
-    w.window->OpenScore(SCORVIA_SOURCE_DIR "/tests/ui/fixtures/four_quarters.xml");
+    w.window->OpenScore(SCORVIA_SOURCE_DIR "/tests/ui/fixtures/scale.xml");
     EXPECT_TRUE(w.window->ToolbarAction("START")->isEnabled());
 }
 
