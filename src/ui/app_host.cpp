@@ -74,10 +74,19 @@ void AppHost::PictureChanged() {
 void AppHost::DrawMusic(bool fWholeScore) {
     FitPicture();
     scorvia::DrawMusic(m_form, fWholeScore);
+    // The engraving ends by showing the score: from here on it, not the title, is on screen.
+    if (m_form.ScoreLoaded) {
+        m_form.ScoreShown = true;
+    }
     PictureChanged();
 }
 
 void AppHost::ReplayDisplayList(bool skipMarked, bool force) {
+    // While the title picture is on show (the help button), the run timer's replays would paint
+    // the score over it within one tick.
+    if (!m_form.ScoreShown) {
+        return;
+    }
     scorvia::ReplayDisplayList(m_form, skipMarked, force);
     PictureChanged();
 }

@@ -7,11 +7,13 @@
 #include "ui/app_host.h"
 #include "ui/main_window.h"
 #include "ui/score_loading.h"
+#include "ui/splash_dialog.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
@@ -175,6 +177,39 @@ TEST(WindowSmoke, AScoreThatFailsToLoadLeavesTheWindowUsable) {
     EXPECT_TRUE(w.window->ToolbarAction("START")->isEnabled());
 }
 
+TEST(WindowSmoke, TheHelpButtonsTitleStaysUntilTheScoreIsEngravedAgain) {
+    SmokeWindow w;
+    ASSERT_TRUE(WaitFor([&] { return w.form->Activated; }));
+    w.window->OpenScore(SCORVIA_SOURCE_DIR "/tests/ui/fixtures/scale.xml");
+    ASSERT_TRUE(w.form->ScoreShown);
+    // The score is on the grey picture; the title picture is on black.
+    const QImage& shown = w.host->Picture2Image();
+    const QPoint corner(3, 3);
+    EXPECT_EQ(shown.pixelColor(corner), QColor(0xC0, 0xC0, 0xC0));
+    w.window->ClickToolbar("HELP");
+    EXPECT_FALSE(w.form->ScoreShown);
+    // Several run-timer ticks later the title is still there: black with its bright lettering.
+    auto brightPixels = [](const QImage& image) {
+        int n = 0;
+        for (int y = 0; y < image.height(); y += 2) {
+            for (int x = 0; x < image.width(); x += 2) {
+                n += qGray(image.pixel(x, y)) > 200;
+            }
+        }
+        return n;
+    };
+    const int titleBright = brightPixels(w.host->Picture2Image());
+    EXPECT_GT(titleBright, 500);
+    WaitFor([] { return false; }, 600);
+    EXPECT_EQ(w.host->Picture2Image().pixelColor(corner), QColor(Qt::black));
+    EXPECT_EQ(brightPixels(w.host->Picture2Image()), titleBright);
+    // A run engraves the score again and shows it.
+    w.window->ClickToolbar("START");
+    ASSERT_TRUE(w.form->RunActive);
+    EXPECT_TRUE(w.form->ScoreShown);
+    EXPECT_NE(w.host->Picture2Image().pixelColor(corner), QColor(Qt::black));
+}
+
 TEST(WindowSmoke, ClosingIsRefusedWhileARunIsPrepared) {
     SmokeWindow w;
     ASSERT_TRUE(WaitFor([&] { return w.form->Activated; }));
@@ -185,6 +220,36 @@ TEST(WindowSmoke, ClosingIsRefusedWhileARunIsPrepared) {
     EXPECT_EQ(w.prompter.shown[0], "Unable to Quit Application at this Time");
     w.form->CanQuit = true;
     EXPECT_TRUE(w.window->close());
+}
+
+TEST(WindowSmoke, SplashShowsTheVersionAndClosesOnAClick) {
+    App();
+    QWidget owner;
+    owner.resize(900, 600);
+    owner.show();
+    SplashDialog splash(&owner, 15, "version 4.0.7");
+    splash.show();
+    ASSERT_TRUE(WaitFor([&] { return splash.isVisible(); }));
+    EXPECT_EQ(splash.size(), QSize(562, 374));
+    auto* version = splash.findChild<QLabel*>("lblVersion");
+    ASSERT_NE(version, nullptr);
+    EXPECT_EQ(version->text(), "version 4.0.7");
+    EXPECT_TRUE(version->font().bold());
+    WaitFor([] { return false; }, 100);
+    EXPECT_TRUE(splash.grab().save(SCORVIA_BINARY_DIR "/gui-splash.png"));
+
+    // A click anywhere lands on the transparent cover label and closes the splash.
+    auto* cover = splash.findChild<QLabel*>("lblClose");
+    ASSERT_NE(cover, nullptr);
+    const QPointF at(40, 40);
+    QMouseEvent press(QEvent::MouseButtonPress, at, cover->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, cover->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(cover, &press);
+    QApplication::sendEvent(cover, &release);
+    EXPECT_EQ(splash.result(), QDialog::Accepted);
+    EXPECT_FALSE(splash.isVisible());
 }
 
 } // namespace
