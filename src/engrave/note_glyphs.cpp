@@ -31,7 +31,7 @@ bool IsFlagged(const std::string& type) {
     return type == "eighth" || type == "16th" || type == "32nd" || type == "64th" || type == "128th";
 }
 
-// The glyph that adds the flags beyond the first: the 16th flag pair as the spec's fonts have it,
+// The glyph that adds the flags beyond the first: the 16th flag pair of the music font's table,
 // and for shorter values (which the music font also has) their whole flag stacks.
 const char* SecondFlag(const std::string& type, bool up) {
     if (type == "16th") {
