@@ -9,13 +9,10 @@
 #include "model/score_document.h"
 #include "ui/qt_canvas.h"
 
-#include <QGuiApplication>
+#include "qt_bench_main.h"
 
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
-
-#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -151,13 +148,5 @@ BENCHMARK(BM_ReplayView)->Unit(benchmark::kMillisecond);
 } // namespace scorvia
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    std::printf("peak resident memory: %ld MiB\n", usage.ru_maxrss / 1024);
-    return 0;
+    return scorvia::RunPaintingBenchmarks(argc, argv);
 }

@@ -4,6 +4,7 @@
 #include "perform/chord_advance.h"
 
 #include <algorithm>
+#include <array>
 
 namespace scorvia {
 
@@ -23,6 +24,8 @@ bool ValidNote(const Form1& f, std::int32_t note) {
 }
 
 /// The time of a matched note-on and the gap of its chord, for the timing samples.
+using ChordSlots = std::array<std::array<std::int32_t, 2>, kChordSlots>;
+
 struct Match {
     bool matched = false;
     std::int32_t t = 0;
@@ -34,6 +37,30 @@ void RecordMatch(Form1& f, Match& m, std::int32_t k, std::int32_t note, std::int
     m.t = nTime;
     m.g = f.run.KeyTimes[k][0];
     f.run.KeyNote[k] = note;
+}
+
+/// Takes the played key off the first slot of a chord that expects it: marks its note right (in
+/// learning mode also over an earlier "in error" mark) and records its time. Returns how many slots
+/// were still expected before the key was taken.
+int MatchChord(Form1& f, ChordSlots& chord, std::int32_t nNote, std::int32_t nTime, bool learnRule,
+               Match& m) {
+    int expected = 0;
+    for (auto& slot : chord) {
+        if (slot[0] < 0) {
+            continue;
+        }
+        expected++;
+        if (slot[0] + kLowestNote == nNote && !m.matched && ValidNote(f, slot[1])) {
+            std::int16_t& mark = PassMark(f, slot[1]);
+            if (mark == 0 || (learnRule && mark == 3)) {
+                mark = 1;
+            }
+            m.matched = true;
+            RecordMatch(f, m, nNote - kLowestNote, slot[1], nTime);
+            slot[0] = -1;
+        }
+    }
+    return expected;
 }
 
 /// Timing samples and the move to the next chord when a chord is complete.
@@ -107,22 +134,7 @@ void LearnNoteOn(Form1& f, WindowHost& host, std::int32_t nNote, std::int32_t nT
     RunTables& run = f.run;
     CountNoteOn(f, false);
     Match m;
-    int i = 0;
-    for (auto& slot : run.ExpectedNotes) {
-        if (slot[0] < 0) {
-            continue;
-        }
-        i++;
-        if (slot[0] + kLowestNote == nNote && !m.matched && ValidNote(f, slot[1])) {
-            std::int16_t& mark = PassMark(f, slot[1]);
-            if (mark == 0 || mark == 3) {
-                mark = 1;
-            }
-            m.matched = true;
-            RecordMatch(f, m, nNote - kLowestNote, slot[1], nTime);
-            slot[0] = -1;
-        }
-    }
+    const int i = MatchChord(f, run.ExpectedNotes, nNote, nTime, true, m);
     if (!m.matched) {
         if (f.ChordClean && !f.ChordInError) {
             if (f.BuzzArmed) {
@@ -197,45 +209,18 @@ void LearnRelease(Form1& f, WindowHost& host, std::int32_t nNote, std::int32_t n
 
 void PlayNoteOn(Form1& f, WindowHost& host, std::int32_t nNote, std::int32_t nTime) {
     RunTables& run = f.run;
-    const std::int32_t k = nNote - kLowestNote;
     CountNoteOn(f, true);
     Match m;
-    int i = 0;
-    for (auto& slot : run.ExpectedNotes) {
-        if (slot[0] < 0) {
-            continue;
-        }
-        i++;
-        if (slot[0] + kLowestNote == nNote && !m.matched && ValidNote(f, slot[1])) {
-            std::int16_t& mark = PassMark(f, slot[1]);
-            if (mark == 0) {
-                mark = 1;
-            }
-            m.matched = true;
-            RecordMatch(f, m, k, slot[1], nTime);
-            slot[0] = -1;
-        }
-    }
+    const int i = MatchChord(f, run.ExpectedNotes, nNote, nTime, false, m);
     f.ChordInError = false;
     int j = 0;
     if (!m.matched && f.ChordClean) {
         f.ChordClean = false;
         f.ChordInError = true;
-        for (auto& slot : run.NextChord) {
-            if (slot[0] < 0) {
-                continue;
-            }
-            j++;
-            if (slot[0] + kLowestNote == nNote && !m.matched && ValidNote(f, slot[1])) {
-                std::int16_t& mark = PassMark(f, slot[1]);
-                if (mark == 0) {
-                    mark = 1;
-                }
-                m.matched = true;
-                RecordMatch(f, m, k, slot[1], nTime);
-                slot[0] = -1;
-                run.CurrentPosition = run.LookAheadPosition;
-            }
+        j = MatchChord(f, run.NextChord, nNote, nTime, false, m);
+        if (m.matched) {
+            // The player is a chord ahead: the run's position moves to the chord that was played.
+            run.CurrentPosition = run.LookAheadPosition;
         }
     }
     if (!f.ChordClean) {

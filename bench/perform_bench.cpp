@@ -1,0 +1,171 @@
+// One key event of a practice run on the largest corpus score: the note reaches ProcessNotes, the
+// judge marks it, a completed chord advances the run and the marked notes are repainted on the
+// window's picture (a 1200 x 800 QtCanvas), as the window does for each key the player presses.
+
+#include "app/form1.h"
+#include "app/score_loader.h"
+#include "cli/headless_host.h"
+#include "engrave/draw_music.h"
+#include "engrave/replay.h"
+#include "model/document_source.h"
+#include "model/score_document.h"
+#include "perform/judge.h"
+#include "perform/run_control.h"
+#include "ui/qt_canvas.h"
+
+#include "qt_bench_main.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+namespace scorvia {
+namespace {
+
+const char* kLargest = SCORVIA_CORPUS_DIR "/layout/beethoven_sonata21_waldstein_mvt1.musicxml";
+
+/// The command-line host with the window's painting: replays and marked notes reach the canvas.
+class PaintingHost : public HeadlessHost {
+public:
+    explicit PaintingHost(Form1& form) : HeadlessHost(form), m_form(form) {}
+    void ReplayDisplayList(bool skipMarked, bool force) override {
+        scorvia::ReplayDisplayList(m_form, skipMarked, force);
+    }
+    void RedrawMarkedNote(std::int32_t note, std::uint32_t colour) override {
+        scorvia::RedrawMarkedNote(m_form, note, static_cast<std::int32_t>(colour));
+    }
+
+private:
+    Form1& m_form;
+};
+
+struct Session {
+    Form1 form;
+    QtCanvas canvas{1200, 800};
+    PaintingHost host{form};
+    std::int32_t clock = 0;
+
+    bool Load(std::int16_t mode) {
+        LocalDocumentSource source;
+        LoadedDocument loaded = LoadMusicXml(source, kLargest, true);
+        if (!loaded) {
+            return false;
+        }
+        form.Document = loaded.document;
+        form.ScoreLoaded = true;
+        ReadLoadedScore(form, source, nullptr);
+        form.view.Picture1 = &canvas;
+        form.Picture1.width = 1200 * 15;
+        form.Picture1.height = 800 * 15;
+        DrawMusic(form, true);
+        form.Stopped = true;
+        form.Mode = mode;
+        form.OpenDevicesOnStart = false;
+        return true;
+    }
+    void Start() {
+        clock = 0;
+        imgStart_Click(form, host);
+    }
+    /// The keys of the chord the run waits for.
+    std::vector<int> Expected() const {
+        std::vector<int> keys;
+        for (const auto& slot : form.run.ExpectedNotes) {
+            if (slot[0] >= 0) {
+                keys.push_back(slot[0] + 21);
+            }
+        }
+        return keys;
+    }
+};
+
+/// A run started in the mode of the benchmark's argument, or null with the benchmark skipped.
+std::unique_ptr<Session> StartSession(benchmark::State& state) {
+    auto s = std::make_unique<Session>();
+    if (!s->Load(static_cast<std::int16_t>(state.range(0)))) {
+        state.SkipWithError("cannot load the largest corpus score");
+        return nullptr;
+    }
+    s->Start();
+    return s;
+}
+
+/// Each iteration is one key event; the player presses the chord the run waits for, then lets go.
+/// The note-on that completes a chord pays for the advance and the repaint.
+void BM_KeyEvent(benchmark::State& state) {
+    std::unique_ptr<Session> s = StartSession(state);
+    if (!s) {
+        return;
+    }
+    std::vector<std::pair<int, int>> pending; // (note, velocity) still to send
+    std::int64_t chords = 0;
+    for (auto _ : state) {
+        if (pending.empty()) {
+            state.PauseTiming();
+            if (!s->form.RunActive) {
+                s->Start();
+            }
+            const std::vector<int> keys = s->Expected();
+            for (int k : keys) {
+                pending.emplace_back(k, 80);
+            }
+            for (int k : keys) {
+                pending.emplace_back(k, 0);
+            }
+            if (pending.empty()) {
+                pending.emplace_back(60, 80); // nothing expected: a wrong note keeps the run busy
+                pending.emplace_back(60, 0);
+            }
+            ++chords;
+            state.ResumeTiming();
+        }
+        const auto [note, velocity] = pending.front();
+        pending.erase(pending.begin());
+        s->clock += 40;
+        ProcessNotes(s->form, s->host, note, velocity, s->clock);
+    }
+    state.counters["chords"] = static_cast<double>(chords);
+    state.counters["notes"] = s->form.score.NoteCount;
+}
+BENCHMARK(BM_KeyEvent)->Arg(kModeLearn)->Arg(kModePlay)->ArgNames({"mode"})->Unit(benchmark::kMicrosecond);
+
+/// Only the note-on that completes a chord is timed: the worst event of a run.
+void BM_ChordCompletingNoteOn(benchmark::State& state) {
+    std::unique_ptr<Session> s = StartSession(state);
+    if (!s) {
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!s->form.RunActive) {
+            s->Start();
+        }
+        std::vector<int> keys = s->Expected();
+        if (keys.empty()) {
+            keys.push_back(60);
+        }
+        for (std::size_t i = 0; i + 1 < keys.size(); ++i) {
+            ProcessNotes(s->form, s->host, keys[i], 80, s->clock += 40);
+        }
+        state.ResumeTiming();
+        ProcessNotes(s->form, s->host, keys.back(), 80, s->clock += 40);
+        state.PauseTiming();
+        for (int k : keys) {
+            ProcessNotes(s->form, s->host, k, 0, s->clock += 40);
+        }
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ChordCompletingNoteOn)
+    ->Arg(kModeLearn)
+    ->Arg(kModePlay)
+    ->ArgNames({"mode"})
+    ->Unit(benchmark::kMicrosecond);
+
+} // namespace
+} // namespace scorvia
+
+int main(int argc, char** argv) {
+    return scorvia::RunPaintingBenchmarks(argc, argv);
+}
