@@ -73,15 +73,39 @@ QtCanvas::QtCanvas(std::int32_t widthPx, std::int32_t heightPx)
     m_image.fill(Qt::white);
 }
 
+QtCanvas::~QtCanvas() {
+    EndPainting();
+}
+
+QPainter& QtCanvas::Painter(bool antialias) {
+    // One painter serves a whole replay: opening one per command costs more than most commands.
+    if (!m_painter) {
+        m_painter = std::make_unique<QPainter>(&m_image);
+    }
+    m_painter->setRenderHint(QPainter::Antialiasing, antialias);
+    m_painter->setRenderHint(QPainter::TextAntialiasing, antialias);
+    return *m_painter;
+}
+
+void QtCanvas::EndPainting() const {
+    m_painter.reset();
+}
+
 void QtCanvas::Resize(std::int32_t widthPx, std::int32_t heightPx) {
     if (m_image.width() == std::max(1, widthPx) && m_image.height() == std::max(1, heightPx)) {
         return;
     }
+    EndPainting();
     m_image = NewImage(widthPx, heightPx);
     Clear();
 }
 
 void QtCanvas::Clear() {
+    EndPainting();
+    if (!m_image.isDetached()) {
+        // Picture2 shares these pixels: a fresh image saves copying them only to paint them over.
+        m_image = NewImage(m_image.width(), m_image.height());
+    }
     m_image.fill(ColourOf(m_back));
 }
 
@@ -122,7 +146,7 @@ void QtCanvas::Line(double x1, double y1, double x2, double y2, std::int32_t col
     const int ax = m_mapping.LogicalToDeviceX(x1), ay = m_mapping.LogicalToDeviceY(y1);
     const int bx = m_mapping.LogicalToDeviceX(x2), by = m_mapping.LogicalToDeviceY(y2);
     const int w = LineWidthPx();
-    QPainter p(&m_image);
+    QPainter& p = Painter(false);
     const QColor c = ColourOf(colour);
     switch (mode) {
     case kLinePlain: {
@@ -155,9 +179,7 @@ void QtCanvas::Print(const std::string& text, double x, double y) {
         PrintMusic(text, x, y);
         return;
     }
-    QPainter p(&m_image);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    p.setRenderHint(QPainter::Antialiasing);
+    QPainter& p = Painter(true);
     const QFont font = TextFont(m_scale);
     p.setFont(font);
     p.setPen(ColourOf(m_fore));
@@ -168,9 +190,7 @@ void QtCanvas::Print(const std::string& text, double x, double y) {
 void QtCanvas::PrintMusic(const std::string& text, double x, double y) {
     const double k = m_fontSize / 30.0;            // glyph offsets are given at 30 points
     const double em = m_fontSize * kUnitsPerPoint; // score units
-    QPainter p(&m_image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
+    QPainter& p = Painter(true);
     p.setPen(ColourOf(m_fore));
     double pen = x; // running x in score units
     for (std::size_t i = 0; i < text.size();) {
@@ -219,8 +239,7 @@ void QtCanvas::PaintPicture(PictureId picture, double x, double y, double width,
     if (box.width() <= 0 || box.height() <= 0) {
         return;
     }
-    QPainter p(&m_image);
-    p.setRenderHint(QPainter::Antialiasing);
+    QPainter& p = Painter(true);
     p.setPen(Qt::NoPen);
     p.setBrush(Qt::black);
     // The pictures are black on white and painted with AND: only their black shapes reach the
@@ -260,8 +279,7 @@ void QtCanvas::Bezier(const std::array<double, 8>& pts) {
     QPainterPath path(QPointF(pts[0] * m_scale, pts[1] * m_scale));
     path.cubicTo(pts[2] * m_scale, pts[3] * m_scale, pts[4] * m_scale, pts[5] * m_scale, pts[6] * m_scale,
                  pts[7] * m_scale);
-    QPainter p(&m_image);
-    p.setRenderHint(QPainter::Antialiasing);
+    QPainter& p = Painter(true);
     p.setPen(QPen(ColourOf(m_fore), LineWidthPx()));
     p.setBrush(Qt::NoBrush);
     p.drawPath(path);
@@ -272,8 +290,7 @@ void QtCanvas::Polygon(const std::array<double, 8>& pts) {
     for (std::size_t i = 0; i < 8; i += 2) {
         poly << QPointF(pts[i] * m_scale, pts[i + 1] * m_scale);
     }
-    QPainter p(&m_image);
-    p.setRenderHint(QPainter::Antialiasing);
+    QPainter& p = Painter(true);
     p.setPen(QPen(ColourOf(m_fore), 1));
     p.setBrush(m_fillStyle == 0 ? QBrush(ColourOf(m_fillColour)) : QBrush(Qt::NoBrush));
     p.drawPolygon(poly);
@@ -300,6 +317,7 @@ double QtCanvas::TextWidth(const std::string& text) {
 }
 
 void QtCanvas::CopyToPicture2() {
+    EndPainting();
     m_shown = m_image;
 }
 

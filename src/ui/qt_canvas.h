@@ -4,9 +4,11 @@
 
 #include <QFont>
 #include <QImage>
+#include <QPainter>
 #include <QRawFont>
 
 #include <map>
+#include <memory>
 
 namespace scorvia {
 
@@ -18,6 +20,9 @@ namespace scorvia {
 class QtCanvas : public Canvas {
 public:
     QtCanvas(std::int32_t widthPx = 981, std::int32_t heightPx = 496);
+    ~QtCanvas() override;
+    QtCanvas(const QtCanvas&) = delete;
+    QtCanvas& operator=(const QtCanvas&) = delete;
 
     void Resize(std::int32_t widthPx, std::int32_t heightPx) override;
     void Clear() override;
@@ -40,11 +45,17 @@ public:
     void CopyToPicture2() override;
 
     /// Picture1: the image the replay paints.
-    const QImage& Picture1() const { return m_image; }
+    const QImage& Picture1() const {
+        EndPainting();
+        return m_image;
+    }
     /// Picture2: what the user sees, the last image copied from Picture1.
     const QImage& Picture2() const { return m_shown; }
     /// Picture1 for painting that is not recorded in the display list (the title picture).
-    QImage& Picture1Image() { return m_image; }
+    QImage& Picture1Image() {
+        EndPainting();
+        return m_image;
+    }
 
     /// Bravura from the program's resources at the given pixel size (em); invalid when the
     /// resource is missing.
@@ -57,9 +68,15 @@ private:
     QFont TextFont(double scale) const;
     void PrintMusic(const std::string& text, double x, double y);
     int LineWidthPx() const;
+    /// The painter on Picture1, opened on first use with the given antialiasing.
+    QPainter& Painter(bool antialias);
+    /// Finishes painting so the image can be read, copied or replaced.
+    void EndPainting() const;
 
     QImage m_image;
     QImage m_shown;
+    // Declared after the image it paints on, so it is gone first. Reading Picture1 ends it.
+    mutable std::unique_ptr<QPainter> m_painter;
     DeviceMapping m_mapping;
     double m_scale = 1;
     std::int32_t m_fore = 0, m_back = 0xFFFFFF, m_fillStyle = 1, m_fillColour = 0;

@@ -134,6 +134,40 @@ TEST_F(CanvasTest, FilledBoxOfZeroWidthIsAThinLineAndPicturesNeverErase) {
     EXPECT_GT(brace, 80);
 }
 
+// Painting is batched on Picture1: what Picture2 shows must not change until the next copy, and
+// the antialiasing of text and curves must not carry over to the plain lines drawn after them.
+TEST_F(CanvasTest, Picture2KeepsTheCopyAndPlainLinesStayCrispAfterText) {
+    QtCanvas canvas(200, 100);
+    canvas.SetMapping(DeviceMapping{});
+    canvas.SetBackColour(kWhite);
+    canvas.Clear();
+    canvas.Line(0, 20, 199, 20, kBlack, kLinePlain);
+    canvas.CopyToPicture2();
+    canvas.Clear();
+    canvas.SetFontName("Arial");
+    canvas.SetFontSize(12);
+    canvas.Print("Allegro", 10, 25);
+    canvas.Bezier({10, 90, 60, 60, 120, 60, 190, 90});
+    canvas.Line(5.5, 50, 195.5, 50, kBlack, kLinePlain);
+
+    const QImage& shown = canvas.Picture2();
+    EXPECT_EQ(shown.pixel(100, 20), qRgb(0, 0, 0));
+    EXPECT_EQ(shown.pixel(100, 50), qRgb(255, 255, 255));
+    const QImage& painted = canvas.Picture1();
+    EXPECT_EQ(painted.pixel(100, 20), qRgb(255, 255, 255));
+    for (int x = 10; x < 190; ++x) {
+        const QRgb px = painted.pixel(x, 50);
+        EXPECT_TRUE(px == qRgb(0, 0, 0) || px == qRgb(255, 255, 255)) << x; // no grey edge
+    }
+    int grey = 0; // the curve and the text do have soft edges
+    for (int y = 0; y < 100; ++y) {
+        for (int x = 0; x < 200; ++x) {
+            grey += qGray(painted.pixel(x, y)) % 255 != 0;
+        }
+    }
+    EXPECT_GT(grey, 20);
+}
+
 TEST_F(CanvasTest, TextFontsResolveToMetricCompatibleFamilies) {
     QFont times(QStringLiteral("Times New Roman"));
     QFont arial(QStringLiteral("Arial"));
