@@ -54,6 +54,7 @@ public:
     void UpdateRangeDisplay() override {}
     void CloseWindow() override { calls.push_back("CloseWindow"); }
     void DoEvents() override {}
+    void HoldOffScreenSaver() override { calls.push_back("HoldOffScreenSaver"); }
 
     int Count(const std::string& call) const {
         int n = 0;

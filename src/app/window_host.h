@@ -45,6 +45,8 @@ public:
     virtual void UpdateRangeDisplay() = 0;
     virtual void CloseWindow() = 0; ///< ask the window to close (its Unload decides)
     virtual void DoEvents() = 0;    ///< let pending window events run
+    /// No screen saver while the program runs; the user's own setting comes back when it ends.
+    virtual void HoldOffScreenSaver() = 0;
 };
 
 } // namespace scorvia

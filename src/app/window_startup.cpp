@@ -30,6 +30,8 @@ void Form1_Load(Form1& f, WindowHost& host, double twipsPerPixel) {
     // 3. toolbar
     InitToolbar(f);
     InitLayout(f);
+    // 4. the screen saver would blank the score while the player reads at the keyboard
+    host.HoldOffScreenSaver();
     // 5. tables
     f.score = ScoreTables{};
     f.run = RunTables{};

@@ -48,6 +48,7 @@ public:
     void UpdateRangeDisplay() override {}
     void CloseWindow() override {}
     void DoEvents() override {}
+    void HoldOffScreenSaver() override {}
 
 private:
     Form1& m_form;

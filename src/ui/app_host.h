@@ -4,6 +4,7 @@
 #include "app/window_host.h"
 #include "ui/qt_canvas.h"
 #include "ui/qt_prompter.h"
+#include "ui/screen_saver.h"
 
 #include <QImage>
 
@@ -67,6 +68,7 @@ public:
     void OpenMidiOut() override;
     void CloseMidiOut() override;
     void SetInputEvents(bool on) override;
+    void HoldOffScreenSaver() override { m_screenSaver.Hold(); }
 
     void ShowSplash() override;
     void ShowMidiDialog() override;
@@ -94,6 +96,7 @@ private:
     std::shared_ptr<MidiDriver> m_driver;
     std::unique_ptr<MidiEventPump> m_pump;
     QtCanvas m_canvas;
+    ScreenSaverHold m_screenSaver;
 };
 
 } // namespace scorvia

@@ -35,8 +35,8 @@ TEST(Startup, LoadGivesTheStartState) {
         EXPECT_FALSE(b->enabled) << key;
         EXPECT_EQ(b->image, std::string(key) + "DIS");
     }
-    EXPECT_EQ(w.host.calls, (std::vector<std::string>{"InputEvents(off)", "OpenDirectOutput",
-                                                      "SendBuzzerVoice", "PaintTitle"}));
+    EXPECT_EQ(w.host.calls, (std::vector<std::string>{"HoldOffScreenSaver", "InputEvents(off)",
+                                                      "OpenDirectOutput", "SendBuzzerVoice", "PaintTitle"}));
     int separators = 0;
     for (const ToolbarButton& b : w.f.ToolbarMus) {
         separators += b.separator;
