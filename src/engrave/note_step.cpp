@@ -13,25 +13,6 @@ namespace scorvia {
 
 namespace {
 
-std::string AccidentalGlyph(const std::string& text) {
-    if (text == "sharp") {
-        return "#";
-    }
-    if (text == "flat") {
-        return "b";
-    }
-    if (text == "natural") {
-        return "n";
-    }
-    if (text == "double-sharp") {
-        return "\u00DC";
-    }
-    if (text == "flat-flat") {
-        return "\u00BA";
-    }
-    return {};
-}
-
 NoteRecord* Record(WalkState& ws, std::int32_t index) {
     NoteTable& notes = ws.form.score.Notes;
     return index >= 0 && static_cast<std::size_t>(index) < notes.size()

@@ -42,4 +42,23 @@ bool IsOdd(std::int32_t numNumber) {
     return numNumber % 2 == 0;
 }
 
+std::string AccidentalGlyph(std::string_view accidental) {
+    if (accidental == "sharp") {
+        return "#";
+    }
+    if (accidental == "flat") {
+        return "b";
+    }
+    if (accidental == "natural") {
+        return "n";
+    }
+    if (accidental == "double-sharp") {
+        return "\u00DC";
+    }
+    if (accidental == "flat-flat") {
+        return "\u00BA";
+    }
+    return {};
+}
+
 } // namespace scorvia

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace scorvia {
@@ -15,5 +16,9 @@ std::int16_t GetExactPitch(std::int32_t numRelPitch, std::int32_t numOffset);
 
 /// True for even numbers: callers use it to move augmentation dots off staff lines.
 bool IsOdd(std::int32_t numNumber);
+
+/// The music-font character of a MusicXML accidental name ("sharp", "flat", "natural",
+/// "double-sharp", "flat-flat"); empty for any other name.
+std::string AccidentalGlyph(std::string_view accidental);
 
 } // namespace scorvia

@@ -46,25 +46,6 @@ std::shared_ptr<pugi::xml_document> FetchRealization(ReaderState& st, std::strin
     return loaded.document;
 }
 
-std::string AccidentalGlyph(std::string_view text) {
-    if (text == "sharp") {
-        return "#";
-    }
-    if (text == "flat") {
-        return "b";
-    }
-    if (text == "natural") {
-        return "n";
-    }
-    if (text == "double-sharp") {
-        return "\u00DC";
-    }
-    if (text == "flat-flat") {
-        return "\u00BA";
-    }
-    return {};
-}
-
 std::string HeadGlyph(bool rest, std::string_view type) {
     if (rest) {
         if (type == "half") {
