@@ -9,24 +9,19 @@
 #include "model/score_document.h"
 #include "ui/qt_canvas.h"
 
+#include "corpus_files.h"
 #include "qt_bench_main.h"
 
 #include <benchmark/benchmark.h>
 
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 
 namespace scorvia {
 namespace {
 
-const char* kLargest = SCORVIA_CORPUS_DIR "/layout/beethoven_sonata21_waldstein_mvt1.musicxml";
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using bench::kLargestScore;
+using bench::ReadFile;
 
 /// A grand-staff piano score with full layout: per measure four right-hand chords of three notes
 /// (with accidentals, dots and eighth flags now and then) and eight left-hand eighths, four
@@ -103,7 +98,7 @@ void Engrave(benchmark::State& state, Form1& form, Canvas* canvas) {
 }
 
 void BM_EngraveLargestCorpusScore(benchmark::State& state) {
-    std::unique_ptr<Form1> form = ReadScore(ReadFile(kLargest));
+    std::unique_ptr<Form1> form = ReadScore(ReadFile(kLargestScore));
     if (!form) {
         state.SkipWithError("cannot load the largest corpus score");
         return;
@@ -114,7 +109,7 @@ BENCHMARK(BM_EngraveLargestCorpusScore)->Unit(benchmark::kMillisecond);
 
 // The same with the window's picture: the pass ends with the replay of the top of the score.
 void BM_EngraveLargestCorpusScoreWithPicture(benchmark::State& state) {
-    std::unique_ptr<Form1> form = ReadScore(ReadFile(kLargest));
+    std::unique_ptr<Form1> form = ReadScore(ReadFile(kLargestScore));
     QtCanvas canvas(1200, 800);
     Engrave(state, *form, &canvas);
 }
@@ -128,7 +123,7 @@ BENCHMARK(BM_EngraveGeneratedScore)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 // One forced replay of a 1200 x 800 view, at twelve offsets spread through the score in turn.
 void BM_ReplayView(benchmark::State& state) {
-    std::unique_ptr<Form1> form = ReadScore(ReadFile(kLargest));
+    std::unique_ptr<Form1> form = ReadScore(ReadFile(kLargestScore));
     QtCanvas canvas(1200, 800);
     form->view.Picture1 = &canvas;
     form->Picture1.width = 1200 * 15;

@@ -13,6 +13,7 @@
 #include "perform/run_control.h"
 #include "ui/qt_canvas.h"
 
+#include "corpus_files.h"
 #include "qt_bench_main.h"
 
 #include <benchmark/benchmark.h>
@@ -23,7 +24,7 @@
 namespace scorvia {
 namespace {
 
-const char* kLargest = SCORVIA_CORPUS_DIR "/layout/beethoven_sonata21_waldstein_mvt1.musicxml";
+using bench::kLargestScore;
 
 /// The command-line host with the window's painting: replays and marked notes reach the canvas.
 class PaintingHost : public HeadlessHost {
@@ -48,7 +49,7 @@ struct Session {
 
     bool Load(std::int16_t mode) {
         LocalDocumentSource source;
-        LoadedDocument loaded = LoadMusicXml(source, kLargest, true);
+        LoadedDocument loaded = LoadMusicXml(source, kLargestScore, true);
         if (!loaded) {
             return false;
         }

@@ -3,21 +3,17 @@
 #include "model/note_reader.h"
 #include "model/score_document.h"
 
+#include "corpus_files.h"
+
 #include <benchmark/benchmark.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 
 namespace scorvia {
 namespace {
 
-const char* kLargest = SCORVIA_CORPUS_DIR "/layout/beethoven_sonata21_waldstein_mvt1.musicxml";
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using bench::kLargestScore;
+using bench::ReadFile;
 
 std::string PitchXml(int key) {
     static const char* kSteps[12] = {"C", "C", "D", "D", "E", "F", "F", "G", "G", "A", "A", "B"};
@@ -90,9 +86,9 @@ void Read(benchmark::State& state, const pugi::xml_document& document) {
 }
 
 void BM_ReadLargestCorpusScore(benchmark::State& state) {
-    LoadedDocument doc = ParseMusicXml(ReadFile(kLargest), true);
+    LoadedDocument doc = ParseMusicXml(ReadFile(kLargestScore), true);
     if (!doc) {
-        state.SkipWithError(("cannot load " + std::string(kLargest)).c_str());
+        state.SkipWithError(("cannot load " + std::string(kLargestScore)).c_str());
         return;
     }
     Read(state, *doc.document);
@@ -100,7 +96,7 @@ void BM_ReadLargestCorpusScore(benchmark::State& state) {
 BENCHMARK(BM_ReadLargestCorpusScore)->Unit(benchmark::kMillisecond);
 
 void BM_ParseAndReadLargestCorpusScore(benchmark::State& state) {
-    std::string bytes = ReadFile(kLargest);
+    std::string bytes = ReadFile(kLargestScore);
     LocalDocumentSource source;
     for (auto _ : state) {
         LoadedDocument doc = ParseMusicXml(bytes, true);
