@@ -1,16 +1,21 @@
 #include "ui/screen_saver.h"
 
 #include <QDBusConnection>
-#include <QDBusInterface>
+#include <QDBusMessage>
 #include <QDBusReply>
 
 namespace scorvia {
 
 namespace {
 
-const char* kService = "org.freedesktop.ScreenSaver";
-const char* kPath = "/org/freedesktop/ScreenSaver";
 constexpr int kTimeoutMs = 1000; // a stuck service must not hold up the window
+
+QDBusMessage SaverCall(const QString& method) {
+    // A plain call: no introspection round trip, so a missing or slow service costs one timeout.
+    return QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.ScreenSaver"),
+                                          QStringLiteral("/org/freedesktop/ScreenSaver"),
+                                          QStringLiteral("org.freedesktop.ScreenSaver"), method);
+}
 
 } // namespace
 
@@ -26,13 +31,9 @@ bool ScreenSaverHold::Hold() {
     if (!bus.isConnected()) {
         return false;
     }
-    QDBusInterface saver(kService, kPath, kService, bus);
-    if (!saver.isValid()) {
-        return false;
-    }
-    saver.setTimeout(kTimeoutMs);
-    const QDBusReply<std::uint32_t> reply = saver.call(QStringLiteral("Inhibit"), QStringLiteral("Scorvia"),
-                                                       QStringLiteral("Practising at the keyboard"));
+    QDBusMessage call = SaverCall(QStringLiteral("Inhibit"));
+    call << QStringLiteral("Scorvia") << QStringLiteral("Practising at the keyboard");
+    const QDBusReply<std::uint32_t> reply = bus.call(call, QDBus::Block, kTimeoutMs);
     if (!reply.isValid()) {
         return false;
     }
@@ -49,9 +50,9 @@ void ScreenSaverHold::Release() {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (bus.isConnected()) {
         // The service also drops the hold when the program's connection closes; asking is tidier.
-        QDBusInterface saver(kService, kPath, kService, bus);
-        saver.setTimeout(kTimeoutMs);
-        saver.call(QStringLiteral("UnInhibit"), m_cookie);
+        QDBusMessage call = SaverCall(QStringLiteral("UnInhibit"));
+        call << m_cookie;
+        bus.call(call, QDBus::Block, kTimeoutMs);
     }
 }
 
