@@ -29,16 +29,13 @@ using bench::kLargestScore;
 /// The command-line host with the window's painting: replays and marked notes reach the canvas.
 class PaintingHost : public HeadlessHost {
 public:
-    explicit PaintingHost(Form1& form) : HeadlessHost(form), m_form(form) {}
+    explicit PaintingHost(Form1& form) : HeadlessHost(form) {}
     void ReplayDisplayList(bool skipMarked, bool force) override {
         scorvia::ReplayDisplayList(m_form, skipMarked, force);
     }
     void RedrawMarkedNote(std::int32_t note, std::uint32_t colour) override {
         scorvia::RedrawMarkedNote(m_form, note, static_cast<std::int32_t>(colour));
     }
-
-private:
-    Form1& m_form;
 };
 
 struct Session {

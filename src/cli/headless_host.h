@@ -50,7 +50,7 @@ public:
     void DoEvents() override {}
     void HoldOffScreenSaver() override {}
 
-private:
+protected:
     Form1& m_form;
 };
 
