@@ -61,24 +61,6 @@ Options ParseOptions(int argc, char** argv, bool wantsOutput) {
     return o;
 }
 
-std::unique_ptr<QGuiApplication> MakeApp() {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    // Without a session the offscreen platform warns about its runtime folder; give it the folder
-    // it would fall back to anyway.
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
-        const std::string dir = "/tmp/runtime-" + std::to_string(getuid());
-        if (mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST) {
-            qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(dir));
-        }
-    }
-    static int argc = 1;
-    static char name[] = "scorvia-cli";
-    static char* argv[] = {name, nullptr};
-    return std::make_unique<QGuiApplication>(argc, argv);
-}
-
 // Loads the score into the window state as the notes command does (reader included).
 bool LoadScore(Form1& form, const Options& o, const std::string& appPath) {
     form.AppPath = appPath;
@@ -181,6 +163,24 @@ std::string CommandJson(const DrawCommand& c) {
 }
 
 } // namespace
+
+std::unique_ptr<QGuiApplication> MakeApp() {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    // Without a session the offscreen platform warns about its runtime folder; give it the folder
+    // it would fall back to anyway.
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        const std::string dir = "/tmp/runtime-" + std::to_string(getuid());
+        if (mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST) {
+            qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(dir));
+        }
+    }
+    static int argc = 1;
+    static char name[] = "scorvia-cli";
+    static char* argv[] = {name, nullptr};
+    return std::make_unique<QGuiApplication>(argc, argv);
+}
 
 int RunRender(int argc, char** argv, const std::string& appPath) {
     const Options o = ParseOptions(argc, argv, true);

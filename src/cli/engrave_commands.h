@@ -1,8 +1,14 @@
 #pragma once
 
+#include <QGuiApplication>
+
+#include <memory>
 #include <string>
 
 namespace scorvia::cli {
+
+/// The application object the painting commands need, on the offscreen platform unless one is set.
+std::unique_ptr<QGuiApplication> MakeApp();
 
 /// `scorvia-cli render FILE -o OUT.png [--width PX] [--server BASE]`: engraves FILE and replays
 /// every band onto one tall PNG. Returns the exit code: 0, 1 when the score cannot be loaded or

@@ -1,15 +1,23 @@
 #include "cli/judge_command.h"
 
 #include "app/form1.h"
+#include "app/time_accuracy.h"
+#include "cli/engrave_commands.h"
 #include "cli/headless_host.h"
 #include "cli/notes_command.h"
 #include "engrave/draw_music.h"
 #include "perform/judge_runner.h"
+#include "ui/time_pictures.h"
+
+#include <QImageWriter>
 
 #include <charconv>
+#include <cmath>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <optional>
+#include <type_traits>
 
 namespace scorvia {
 
@@ -22,7 +30,8 @@ int Usage(const std::string& why = {}) {
     std::cerr
         << "usage: scorvia-cli judge FILE (--events EVENTS | --midi PERF.mid) [--mode learn|play|guide]\n"
            "                          [--hands both|left|right] [--repeats] [--ornaments]\n"
-           "                          [--measures FIRST-LAST] [--server BASE]\n";
+           "                          [--measures FIRST-LAST] [--tempo BPM] [--stats-png OUT.png]\n"
+           "                          [--server BASE]\n";
     return 2;
 }
 
@@ -37,6 +46,59 @@ bool ParseMeasures(const std::string& text, int& first, int& last) {
            b.ptr == text.data() + text.size() && first >= 0 && last >= first && last <= 32767;
 }
 
+bool ParseTempo(const std::string& text, int& tempo) {
+    auto r = std::from_chars(text.data(), text.data() + text.size(), tempo);
+    return r.ec == std::errc{} && r.ptr == text.data() + text.size() && tempo >= 1 && tempo <= 32767;
+}
+
+std::string Number(double value) {
+    return FigureText(value);
+}
+
+template <typename T> std::string Number(const std::optional<T>& value) {
+    if (!value) {
+        return "null";
+    }
+    if constexpr (std::is_integral_v<T>) {
+        return std::to_string(*value);
+    } else {
+        return FigureText(*value);
+    }
+}
+
+/// The figures of the time accuracy window and the main window's labels after the rating.
+std::string TimingJson(const Form1& f, const TimingFigures& t) {
+    std::string out = "{\"pulse\":" + std::to_string(t.pulse);
+    out += ",\"rhythmAccuracy\":" + Number(t.rhythmAccuracy);
+    out += ",\"noteValueAccuracy\":" + Number(std::floor(t.noteValues.accuracy * 100.0) / 100.0);
+    out += ",\"staccatoHits\":" + std::to_string(t.noteValues.staccatoHits);
+    out += ",\"staccatoMisses\":" + std::to_string(t.noteValues.staccatoMisses);
+    out += ",\"staccatoHitRate\":" + Number(t.noteValues.staccatoHitRate);
+    out += ",\"goalTempo\":" + std::to_string(t.tempo.goalTempo);
+    out += ",\"tempoPlayed\":" + Number(t.tempo.tempoPlayed);
+    out += ",\"tempoDifference\":" + Number(t.tempo.tempoDifference);
+    out += ",\"tempoAccuracy\":" + Number(t.tempo.tempoAccuracy);
+    out += ",\"lblRhythm\":" + f.lblRhythm.text;
+    out += ",\"lblNotes\":" + f.lblNotes.text;
+    out += ",\"lblScore\":" + f.lblScore.text;
+    return out + "}";
+}
+
+/// Both views of the time accuracy window at the window's size, one above the other.
+bool WriteStatsPicture(const Form1& f, const TimingFigures& t, const std::string& path) {
+    constexpr int kViewWidth = 881, kViewHeight = 369, kMaxWidth = 32000;
+    auto app = cli::MakeApp();
+    const QImage image =
+        TimeViewsImage(TimeViewData{LastRunTiming(f), &f.score, t.pulse}, kViewWidth, kViewHeight, kMaxWidth);
+    QImageWriter writer(QString::fromStdString(path), "png");
+    if (!writer.write(image)) {
+        std::cerr << "scorvia-cli judge: cannot write " << path << ": " << writer.errorString().toStdString()
+                  << "\n";
+        return false;
+    }
+    return true;
+}
+
 bool ReadFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -47,7 +109,8 @@ bool ReadFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
 }
 
 struct Options {
-    std::string file, events, midi, server;
+    std::string file, events, midi, server, statsPng;
+    int tempo = 0; ///< 0: the tempo box as loading leaves it
     std::int16_t mode = kModeLearn;
     std::int16_t hands = kHandsTogether;
     bool repeats = false, ornaments = false, hasMeasures = false;
@@ -97,6 +160,12 @@ std::string ParseOptions(const std::vector<std::string>& args, Options& o) {
                 o.hands = kRightHand;
             else
                 return "unknown hand choice '" + v + "'";
+        } else if (a == "--tempo") {
+            if (!value(v) || !ParseTempo(v, o.tempo))
+                return "--tempo needs beats per minute, 1 to 32767";
+        } else if (a == "--stats-png") {
+            if (!value(o.statsPng))
+                return "--stats-png needs a file";
         } else if (a == "--repeats") {
             o.repeats = true;
         } else if (a == "--ornaments") {
@@ -146,6 +215,8 @@ int JudgeCommand(const std::vector<std::string>& args, const std::string& appFol
     Form1 form;
     form.AppPath = appFolder;
     form.ServerBase = o.server;
+    form.VScroll1.text = "120"; // the tempo box at start-up; loading may preset it from the score
+    form.txtTempo.text = form.VScroll1.text;
     if (!LoadForNotes(form, o.file, std::cerr)) {
         return 1;
     }
@@ -165,6 +236,10 @@ int JudgeCommand(const std::vector<std::string>& args, const std::string& appFol
         form.range.RangeStartOrdinal = 0;
         form.range.RangeEndOrdinal = form.range.ScoreLastOrdinal;
     }
+    if (o.tempo > 0) {
+        form.VScroll1.text = std::to_string(o.tempo);
+        form.txtTempo.text = form.VScroll1.text;
+    }
     HeadlessHost host(form);
     JudgeOutcome outcome = RunJudge(form, host, std::move(events));
     if (!host.messages.empty()) {
@@ -174,7 +249,15 @@ int JudgeCommand(const std::vector<std::string>& args, const std::string& appFol
             return 1; // the run never started
         }
     }
-    std::cout << JudgeJson(form, outcome) << "\n";
+    // The judgement as the run left it, then what opening the time accuracy window adds.
+    std::string json = JudgeJson(form, outcome);
+    const TimingFigures timing = RateLastRun(form);
+    json.pop_back();
+    json += ",\"timing\":" + TimingJson(form, timing) + "}";
+    if (!o.statsPng.empty() && !WriteStatsPicture(form, timing, o.statsPng)) {
+        return 1;
+    }
+    std::cout << json << "\n";
     return std::cout ? 0 : 1;
 }
 
