@@ -1,5 +1,6 @@
 #include "app/form1.h"
 #include "cli/engrave_commands.h"
+#include "cli/generate_command.h"
 #include "cli/judge_command.h"
 #include "cli/notes_command.h"
 #include "engrave/draw_music.h"
@@ -15,7 +16,8 @@ int Usage() {
     std::cerr << "usage: scorvia-cli notes FILE [--server BASE]\n"
                  "       scorvia-cli judge FILE (--events EVENTS | --midi PERF.mid) [options]\n"
                  "       scorvia-cli render FILE -o OUT.png [--width PX] [--server BASE]\n"
-                 "       scorvia-cli dlist FILE [--server BASE]\n";
+                 "       scorvia-cli dlist FILE [--server BASE]\n"
+                 "       scorvia-cli generate --grade N [--seed S] [options] -o OUT.musicxml\n";
     return 2;
 }
 
@@ -81,6 +83,9 @@ int main(int argc, char** argv) {
     }
     if (command == "render") {
         return scorvia::cli::RunRender(argc, argv, AppFolder(argv[0]));
+    }
+    if (command == "generate") {
+        return scorvia::GenerateCommand(args, AppFolder(argv[0]));
     }
     if (command == "dlist") {
         return scorvia::cli::RunDlist(argc, argv, AppFolder(argv[0]));
