@@ -1,5 +1,5 @@
-// Ties and slurs. The tie tables are kept now because the written duration of a tied chain is
-// summed on its first note; the tie pictures and slur curves are not drawn yet.
+// Ties and slurs. The tie tables follow the ties already; the tie pictures and slur curves are not
+// drawn yet.
 
 #include "app/form1.h"
 #include "engrave/walk_state.h"
@@ -29,8 +29,6 @@ void ResetCurves(WalkState& ws) {
     t.readyStartX.fill(-1);
     t.pendingOrientation.fill(0);
     t.readyOrientation.fill(0);
-    t.chainFirst.fill(-1);
-    t.chainTotal.fill(0);
 }
 
 void ReadTie(WalkState& ws, pugi::xml_node tied, std::int32_t note) {

@@ -20,7 +20,6 @@ WalkState::WalkState(Form1& f, bool whole)
     : form(f), view(f.view), wholeScore(whole), canvas(f.view.Picture1) {
     ties.pendingStartX.fill(-1);
     ties.readyStartX.fill(-1);
-    ties.chainFirst.fill(-1);
 }
 
 void Log(const WalkState& ws, std::string_view message) {

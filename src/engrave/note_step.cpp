@@ -244,33 +244,6 @@ void AddVoiceTime(WalkState& ws, const NoteValues& v) {
     }
 }
 
-// Written duration: a tied chain's first note gets the whole chain's duration.
-void WriteDuration(WalkState& ws, NoteValues& v, NoteRecord& r) {
-    const std::int32_t k = r.KeyIndex;
-    if (k < 0 || k >= kTieKeys) {
-        r.Duration = v.d;
-        return;
-    }
-    TieState& t = ws.ties;
-    const auto key = static_cast<std::size_t>(k);
-    if (t.pendingStartX[key] < 0) {
-        if (t.chainFirst[key] >= 0) {
-            if (NoteRecord* first = Record(ws, t.chainFirst[key])) {
-                first->Duration = t.chainTotal[key] + v.d;
-            }
-            t.chainFirst[key] = -1;
-            t.chainTotal[key] = 0;
-        } else {
-            r.Duration = v.d;
-        }
-    } else if (t.chainFirst[key] < 0) {
-        t.chainFirst[key] = v.index;
-        t.chainTotal[key] = v.d;
-    } else {
-        t.chainTotal[key] += v.d;
-    }
-}
-
 void WriteNoteData(WalkState& ws, NoteValues& v) {
     NoteState& n = ws.notes;
     v.hy = (n.Y + v.G - 5 * v.P + 38) * 15;
@@ -292,7 +265,6 @@ void WriteNoteData(WalkState& ws, NoteValues& v) {
     r->Step = v.step;
     r->Alter = static_cast<std::int16_t>(v.alter);
     Log(ws, "Note Data DrawMusic");
-    WriteDuration(ws, v, *r);
     WriteMeasureFields(ws);
 }
 

@@ -20,11 +20,6 @@ NoteRecord* CurrentNote(WalkState& ws) {
                                                                 : nullptr;
 }
 
-std::int32_t OctaveSteps(const WalkState& ws) {
-    const std::int32_t s = ws.notes.s;
-    return s >= 0 && s <= 3 ? ws.octaveSteps[static_cast<std::size_t>(s)] : 0;
-}
-
 } // namespace
 
 std::int32_t RangeColour(WalkState& ws) {
@@ -46,9 +41,6 @@ void WriteMeasureFields(WalkState& ws) {
         return;
     }
     PracticeRange& r = ws.form.range;
-    if (NoteRecord* n = CurrentNote(ws)) {
-        n->MeasureNumber = toInt16(ws.measureNumber, n->MeasureNumber);
-    }
     if (r.RangeEndMeasure < ws.measureNumber) {
         r.RangeEndMeasure = toInt16(ws.measureNumber, r.RangeEndMeasure);
     }
@@ -70,9 +62,6 @@ void CollectPlayPosition(WalkState& ws, std::int32_t staffPosition, std::int32_t
         return;
     }
     const std::int32_t clef = ws.notes.clefOffset;
-    if (NoteRecord* note = CurrentNote(ws)) {
-        note->KeyIndex = GetExactPitch(staffPosition - clef + OctaveSteps(ws), alter);
-    }
     const bool atPlay = score.PositionNote[static_cast<std::size_t>(cp)] == n;
     const bool skip = static_cast<std::size_t>(cp) < score.SkipPosition.size() &&
                       score.SkipPosition[static_cast<std::size_t>(cp)];

@@ -83,14 +83,12 @@ struct NoteState {
     std::int32_t actualNotes = 0, normalNotes = 0;
 };
 
-/// Open ties by key, and the tied chains whose written durations are being summed.
+/// Open ties by key.
 struct TieState {
     std::array<std::int32_t, kTieKeys> pendingStartX{};
     std::array<std::int32_t, kTieKeys> pendingOrientation{};
     std::array<std::int32_t, kTieKeys> readyStartX{};
     std::array<std::int32_t, kTieKeys> readyOrientation{};
-    std::array<std::int32_t, kTieKeys> chainFirst{}; ///< note index of a chain's first note, -1
-    std::array<std::int32_t, kTieKeys> chainTotal{};
 };
 
 /// Where a system of the first part was drawn, for a second part drawn into the same systems.

@@ -17,6 +17,7 @@ void FillRecord(const NoteEntry& e, NoteRecord& n) {
     n.ReplacedByOrnament = e.OpenString;
     n.IsRest = e.Rest;
     n.IsChordMember = e.Chord;
+    n.IsGrace = e.Grace;
     n.IsInserted = e.Inserted;
     n.IsTieStop = e.TieStop;
     n.Voice = e.Voice;

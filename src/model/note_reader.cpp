@@ -9,6 +9,7 @@ namespace scorvia {
 namespace {
 
 void ReadMeasure(ReaderState& st, const pugi::xml_node& measure) {
+    ReadMeasureStart(st, measure);
     for (pugi::xml_node child = measure.first_child(); child; child = child.next_sibling()) {
         if (child.type() != pugi::node_element) {
             continue;
@@ -21,17 +22,21 @@ void ReadMeasure(ReaderState& st, const pugi::xml_node& measure) {
         } else if (name == "attributes") {
             ReadAttributes(st, child);
         } else if (name == "direction") {
-            ReadDirection(st, child, measure);
+            ReadDirection(st, child);
         } else if (name == "forward") {
             ReadForward(st, child);
+        } else if (name == "backup") {
+            ReadBackup(st, child);
         }
-        // backup needs nothing: every voice keeps its own clock.
     }
     ReadMeasureEnd(st, measure);
 }
 
 void ReadPart(ReaderState& st, const pugi::xml_node& part) {
     st.MeasureX = 0;
+    // Parts sound together: each starts at 0. The divisions in force carry over.
+    st.Cursor = st.MeasureStart = st.MeasureEnd = st.LastStart = ExactTime{};
+    st.Chains.fill(TiedChain{});
     // Notes without a staff count as upper in the first part, lower in the second, and so on.
     st.UpperStaffFlag = !st.UpperStaffFlag;
     for (pugi::xml_node child = part.first_child(); child; child = child.next_sibling()) {
@@ -43,18 +48,21 @@ void ReadPart(ReaderState& st, const pugi::xml_node& part) {
 
 } // namespace
 
-void ReaderState::AdvanceVoice(std::int32_t d, bool spaced) {
-    int v = Slot(CurrentVoice);
-    if (v < 0) {
-        return;
+ExactTime ReaderState::DurationOf(const pugi::xml_node& duration) const {
+    std::optional<Decimal> length = ParseDecimal(duration.child_value());
+    std::optional<ExactTime> time = length ? ExactTime::Quotient(*length, Divisions) : std::nullopt;
+    return time ? *time : ExactTime{};
+}
+
+void ReaderState::Advance(ExactTime d) {
+    if (auto next = Cursor.Plus(d)) {
+        Cursor = *next;
+        MeasureEnd = Max(MeasureEnd, Cursor);
     }
-    if (auto clock = Add32(VoiceClock[v], d)) {
-        VoiceClock[v] = *clock;
-    }
-    std::int32_t& covered = spaced ? SpacedTime[v] : UnspacedTime[v];
-    if (auto sum = Add32(covered, d)) {
-        covered = *sum;
-    }
+}
+
+void ReaderState::Backup(ExactTime d) {
+    Cursor = Cursor.MinusAtLeast(d, MeasureStart);
 }
 
 void ReadAttributes(ReaderState& st, const pugi::xml_node& attributes) {
@@ -62,51 +70,38 @@ void ReadAttributes(ReaderState& st, const pugi::xml_node& attributes) {
         if (!IsNamed(child, "divisions")) {
             continue;
         }
-        auto divisions = NumberOf(child);
-        auto whole = divisions ? Nearest32(*divisions) : std::nullopt;
-        // A divisions of 0 or a text that is not a number leaves the units unchanged.
-        if (whole && *whole != 0) {
-            if (auto units = Nearest16(48.0 / *whole)) {
-                st.UnitsPerDivision = *units;
-                st.tables.UnitsPerDivision = *units;
-            }
+        // Divisions of 0, below 0 or that are not a number leave the divisions in force.
+        std::optional<Decimal> divisions = ParseDecimal(child.child_value());
+        if (!divisions || divisions->num <= 0 || !ExactTime::Quotient({1, 1}, *divisions)) {
+            continue;
+        }
+        st.Divisions = *divisions;
+        // The tick count of one division, kept for readers of the table; times do not use it.
+        auto whole = Nearest32(static_cast<double>(divisions->num) / static_cast<double>(divisions->den));
+        auto units = whole && *whole != 0 ? Nearest16(48.0 / *whole) : std::nullopt;
+        if (units) {
+            st.tables.UnitsPerDivision = *units;
         }
     }
 }
 
 void ReadForward(ReaderState& st, const pugi::xml_node& forward) {
-    std::int32_t d = 0;
     for (pugi::xml_node child = forward.first_child(); child; child = child.next_sibling()) {
         if (IsNamed(child, "duration")) {
-            if (auto n = NumberOf(child)) {
-                if (auto ticks = Nearest32(*n * st.UnitsPerDivision)) {
-                    d = *ticks;
-                }
-            }
+            st.Advance(st.DurationOf(child));
         } else if (IsNamed(child, "voice")) {
             ReadNearest16(child, st.CurrentVoice);
         } else if (IsNamed(child, "staff")) {
             ReadNearest16(child, st.CurrentStaff);
         }
     }
-    int v = ReaderState::Slot(st.CurrentVoice);
-    if (v < 0) {
-        return;
-    }
-    // A forward first uses up time that unspaced notes already covered.
-    if (st.UnspacedTime[v] < 1) {
-        if (auto clock = Add32(st.VoiceClock[v], d)) {
-            st.VoiceClock[v] = *clock;
-        }
-    } else if (auto rest = Add32(st.UnspacedTime[v], -std::int64_t{d})) {
-        st.UnspacedTime[v] = *rest;
-    }
-    if (auto spaced = Add32(st.SpacedTime[v], d)) {
-        st.SpacedTime[v] = *spaced;
-    }
 }
 
-void ReadDirection(ReaderState& st, const pugi::xml_node& direction, const pugi::xml_node& measure) {
+void ReadBackup(ReaderState& st, const pugi::xml_node& backup) {
+    st.Backup(st.DurationOf(FirstChild(backup, "duration")));
+}
+
+void ReadDirection(ReaderState& st, const pugi::xml_node& direction) {
     for (pugi::xml_node child = direction.first_child(); child; child = child.next_sibling()) {
         if (IsNamed(child, "sound")) {
             if (auto dynamics = AttrNumber(child, "dynamics")) {
@@ -117,10 +112,19 @@ void ReadDirection(ReaderState& st, const pugi::xml_node& direction, const pugi:
         } else if (IsNamed(child, "direction-type")) {
             std::string_view words = TextOf(FirstChild(child, "words"));
             if (words.substr(0, 3) == "XML") {
-                ReadRealization(st, words, child, direction, measure);
+                ReadRealization(st, words, child, direction);
             }
         }
     }
+}
+
+void ReadMeasureStart(ReaderState& st, const pugi::xml_node& measure) {
+    st.MeasureNumber = 0;
+    // The number as the engraving reads it: the leading number of the text ("12a" is 12).
+    if (auto number = Nearest16(LeadingNumber(AttrText(measure, "number")))) {
+        st.MeasureNumber = *number;
+    }
+    st.MeasureStart = st.MeasureEnd = st.Cursor;
 }
 
 void ReadMeasureEnd(ReaderState& st, const pugi::xml_node& measure) {
@@ -131,29 +135,12 @@ void ReadMeasureEnd(ReaderState& st, const pugi::xml_node& measure) {
             }
         }
     }
-    // The measure's length is what the lowest sounding voice covered with spaced notes.
-    std::int32_t length = 0;
-    for (int v = 1; v < kVoiceSlots; ++v) {
-        if (st.SpacedTime[v] >= 1) {
-            length = st.SpacedTime[v];
-            break;
-        }
-    }
+    // The measure lasts to the furthest point any voice reached; every voice goes on from there.
+    const std::int32_t length = st.MeasureEnd.Ticks() - st.MeasureStart.Ticks();
     if (st.FirstMeasureLength == 0) {
         st.FirstMeasureLength = length;
     }
-    // A voice silent for the whole measure is moved on to the next measure.
-    for (int v = 1; v < kVoiceSlots; ++v) {
-        if (st.SpacedTime[v] == 0) {
-            if (auto clock = Add32(st.VoiceClock[v], std::int64_t{length} - st.UnspacedTime[v])) {
-                st.VoiceClock[v] = *clock;
-            }
-            st.UnspacedTime[v] = 0;
-        }
-    }
-    for (int v = 1; v < kVoiceSlots; ++v) {
-        st.SpacedTime[v] = 0;
-    }
+    st.Cursor = st.MeasureStart = st.MeasureEnd;
 }
 
 void SortNotesEX(const pugi::xml_document& document, ScoreTables& tables, PracticeRange& range,

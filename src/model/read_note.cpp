@@ -5,17 +5,19 @@
 namespace scorvia {
 namespace {
 
-/// What one score note carries; reset for every note. The step, voice, staff, stem and tie
-/// orientation are not here: they stay in force from note to note.
+/// What one score note carries; reset for every note. The voice, staff, stem and tie orientation
+/// are not here: they stay in force from note to note.
 struct ScoreNote {
     bool rest = false;
     bool chord = false;
+    bool grace = false;
+    bool tieStart = false;
     bool tieStop = false;
     bool accidental = false;
     bool openString = false;
     bool printed = true;
-    bool spaced = true;
-    std::int32_t duration = 0;
+    ExactTime duration;
+    std::string_view step;
     std::int16_t alter = 0;
     std::int16_t octave = 0;
     std::int32_t tieStartX = -1;
@@ -35,6 +37,7 @@ void ReadTied(ReaderState& st, const pugi::xml_node& tied, const pugi::xml_node&
     }
     auto x = PageX(st, note);
     if (AttrText(tied, "type") == "start") {
+        n.tieStart = true;
         if (x) {
             n.tieStartX = *x;
         }
@@ -103,10 +106,8 @@ void ReadNotations(ReaderState& st, const pugi::xml_node& notations, const pugi:
     }
 }
 
-void ReadPitch(ReaderState& st, const pugi::xml_node& pitch, ScoreNote& n) {
-    if (pugi::xml_node step = FirstChild(pitch, "step")) {
-        st.StepText = TextOf(step);
-    }
+void ReadPitch(const pugi::xml_node& pitch, ScoreNote& n) {
+    n.step = TextOf(FirstChild(pitch, "step"));
     ReadNearest16(FirstChild(pitch, "alter"), n.alter);
     ReadNearest16(FirstChild(pitch, "octave"), n.octave);
 }
@@ -114,13 +115,11 @@ void ReadPitch(ReaderState& st, const pugi::xml_node& pitch, ScoreNote& n) {
 void ReadNoteChild(ReaderState& st, const pugi::xml_node& child, const pugi::xml_node& note, ScoreNote& n) {
     std::string_view name = LocalName(child);
     if (name == "pitch") {
-        ReadPitch(st, child, n);
+        ReadPitch(child, n);
     } else if (name == "duration") {
-        if (auto value = NumberOf(child)) {
-            if (auto ticks = Nearest32(*value * st.UnitsPerDivision)) {
-                n.duration = *ticks;
-            }
-        }
+        n.duration = st.DurationOf(child);
+    } else if (name == "grace") {
+        n.grace = true;
     } else if (name == "voice") {
         ReadNearest16(child, st.CurrentVoice);
     } else if (name == "staff") {
@@ -139,34 +138,60 @@ void ReadNoteChild(ReaderState& st, const pugi::xml_node& child, const pugi::xml
     }
 }
 
+/// The written duration in ticks. A tied chain (notes on one key joined by ties) holds its whole
+/// length on its first note and 0 on the notes that continue it, so a held note is judged as one.
+/// A note struck again on the key ends an open chain of its voice; struck in another voice, it is
+/// a note of its own and the chain stays open.
+void WriteDuration(ReaderState& st, const ScoreNote& n, std::int32_t ticks, NoteEntry& e) {
+    const auto index = static_cast<std::int32_t>(st.events.size());
+    e.Duration = ticks;
+    if (e.KeyIndex < 0 || e.KeyIndex >= kChainKeys) {
+        return;
+    }
+    TiedChain& chain = st.Chains[static_cast<std::size_t>(e.KeyIndex)];
+    if (n.tieStop && chain.first >= 0) {
+        NoteEntry& head = st.events[static_cast<std::size_t>(chain.first)];
+        if (auto total = Add32(head.Duration, ticks)) {
+            head.Duration = *total;
+        }
+        e.Duration = 0;
+        chain.voice = e.Voice;
+        if (!n.tieStart) {
+            chain.first = -1;
+        }
+        return;
+    }
+    if (n.tieStart) {
+        chain = {index, e.Voice};
+    } else if (chain.first >= 0 && chain.voice == e.Voice) {
+        chain.first = -1;
+    }
+}
+
 } // namespace
 
 void ReadScoreNote(ReaderState& st, const pugi::xml_node& note) {
     ScoreNote n;
     n.printed = AttrText(note, "print-object") != "no";
-    n.spaced = AttrText(note, "print-spacing") != "no";
     for (pugi::xml_node child = note.first_child(); child; child = child.next_sibling()) {
         if (child.type() == pugi::node_element) {
             ReadNoteChild(st, child, note, n);
         }
     }
-    // An invisible note or rest takes no time and gets no number.
-    if (!n.printed) {
-        return;
+    // Hidden notes and rests keep their time; they are only not printed, played or judged.
+    const ExactTime start = n.chord ? st.LastStart : st.Cursor;
+    const ExactTime length = n.grace ? ExactTime{} : n.duration;
+    if (!n.chord) {
+        st.LastStart = start;
+        st.Advance(length);
     }
-    if (n.rest) {
-        st.AdvanceVoice(n.duration, n.spaced);
+    if (!n.printed || n.rest) {
         return;
     }
     NoteEntry e;
-    if (n.chord) {
-        if (!st.events.empty()) {
-            e.StartTime = st.events.back().StartTime;
-        }
-    } else if (int v = ReaderState::Slot(st.CurrentVoice); v >= 0) {
-        e.StartTime = st.VoiceClock[v];
-    }
-    e.KeyIndex = GetExactPitch(GetStaffStep(st.StepText, n.octave), n.alter);
+    e.StartTime = start.Ticks();
+    e.KeyIndex = GetExactPitch(GetStaffStep(n.step, n.octave), n.alter);
+    e.MeasureNumber = st.MeasureNumber;
     e.SystemTop = st.SystemTopY;
     e.TieStop = n.tieStop;
     e.UpperStaff = st.UpperStaffFlag;
@@ -179,10 +204,10 @@ void ReadScoreNote(ReaderState& st, const pugi::xml_node& note) {
     e.StemText = st.StemText;
     e.OpenString = n.openString;
     e.Chord = n.chord;
+    e.Grace = n.grace;
+    const std::optional<ExactTime> end = start.Plus(length);
+    WriteDuration(st, n, end ? end->Ticks() - e.StartTime : 0, e);
     st.events.push_back(std::move(e));
-    if (!n.chord) {
-        st.AdvanceVoice(n.duration, n.spaced);
-    }
 }
 
 } // namespace scorvia

@@ -8,8 +8,9 @@ namespace {
 
 /// Layout and attributes of the realization being read.
 struct Realization {
-    std::int16_t unitsPerDivision = 0;
-    std::int32_t runningOffset = 0; ///< ticks since the realization's start
+    Decimal divisions{1, 1};
+    ExactTime start;                ///< where the realization begins: the score's cursor
+    ExactTime runningOffset;        ///< time since the realization's start
     std::int16_t measureNumber = 0; ///< of the score measure holding the direction
     std::int32_t count = 0;
 };
@@ -21,7 +22,7 @@ struct InsertedNote {
     bool tieStop = false;
     bool beamed = false;
     bool invertedMordent = false;
-    std::int32_t duration = 0;
+    ExactTime duration;
     std::int16_t alter = 0;
     std::int16_t octave = 0;
     std::string step;
@@ -102,8 +103,9 @@ void ReadInsertedChild(ReaderState& st, const Realization& r, const pugi::xml_no
         }
         ReadNearest16(FirstChild(child, "display-octave"), n.octave);
     } else if (name == "duration") {
-        if (auto value = NumberOf(child); value && Nearest32(*value * r.unitsPerDivision)) {
-            n.duration = *Nearest32(*value * r.unitsPerDivision);
+        std::optional<Decimal> length = ParseDecimal(child.child_value());
+        if (auto time = length ? ExactTime::Quotient(*length, r.divisions) : std::nullopt) {
+            n.duration = *time;
         }
     } else if (name == "type") {
         n.typeName = TextOf(child);
@@ -169,13 +171,15 @@ void ReadInsertedNote(ReaderState& st, Realization& r, InsertRecord& record, con
     }
     std::int16_t staffStep = GetStaffStep(n.step, n.octave);
     NoteEntry e;
-    if (int v = ReaderState::Slot(st.CurrentVoice); v >= 0) {
-        if (auto start = Add32(st.VoiceClock[v], r.runningOffset)) {
-            e.StartTime = *start;
-        }
+    std::optional<ExactTime> start = r.start.Plus(r.runningOffset);
+    std::optional<ExactTime> end = start ? start->Plus(n.duration) : std::nullopt;
+    if (start) {
+        e.StartTime = start->Ticks();
+    }
+    if (end) {
+        e.Duration = end->Ticks() - e.StartTime;
     }
     e.MeasureNumber = r.measureNumber;
-    e.Duration = n.duration;
     e.Dynamics = st.CurrentDynamics;
     e.InvertedMordent = n.invertedMordent;
     e.TieStop = n.tieStop;
@@ -185,7 +189,7 @@ void ReadInsertedNote(ReaderState& st, Realization& r, InsertRecord& record, con
     e.Inserted = true;
     e.TieStartX = 0;
     e.TieStopX = 0;
-    if (auto offset = Add32(r.runningOffset, n.duration)) {
+    if (auto offset = r.runningOffset.Plus(n.duration)) {
         r.runningOffset = *offset;
     }
 
@@ -198,7 +202,7 @@ void ReadInsertedNote(ReaderState& st, Realization& r, InsertRecord& record, con
     out.KeyIndex = e.KeyIndex;
     out.StaffStep = staffStep;
     out.StartTime = e.StartTime;
-    out.Duration = n.duration;
+    out.Duration = e.Duration;
     out.MeasureNumber = r.measureNumber;
     out.Dynamics = st.CurrentDynamics;
     out.IsInserted = true;
@@ -257,11 +261,9 @@ void ReadRealizationMeasure(ReaderState& st, Realization& r, InsertRecord& recor
                 record.InsertTopDistance = *Nearest32(*v * st.Scale);
             }
         } else if (IsNamed(child, "attributes")) {
-            std::int32_t divisions = 0;
-            if (ReadNearest32(FirstChild(child, "divisions"), divisions) && divisions != 0) {
-                if (auto units = Nearest16(48.0 / divisions)) {
-                    r.unitsPerDivision = *units;
-                }
+            std::optional<Decimal> divisions = ParseDecimal(FirstChild(child, "divisions").child_value());
+            if (divisions && divisions->num > 0 && ExactTime::Quotient({1, 1}, *divisions)) {
+                r.divisions = *divisions;
             }
             ReadNearest16(FirstChild(FirstChild(child, "key"), "fifths"), record.KeyFifths);
             if (pugi::xml_node sign = FirstChild(FirstChild(child, "clef"), "sign")) {
@@ -274,7 +276,7 @@ void ReadRealizationMeasure(ReaderState& st, Realization& r, InsertRecord& recor
 } // namespace
 
 void ReadRealization(ReaderState& st, std::string_view words, const pugi::xml_node& directionType,
-                     const pugi::xml_node& direction, const pugi::xml_node& measure) {
+                     const pugi::xml_node& direction) {
     // "XML" and one separator, then the document's name: one path segment, nothing that could
     // leave the library folder.
     std::string_view name = words.size() > 4 ? words.substr(4) : std::string_view{};
@@ -301,9 +303,8 @@ void ReadRealization(ReaderState& st, std::string_view words, const pugi::xml_no
     }
     InsertRecord& record = st.tables.Inserts.back();
     Realization r;
-    if (auto number = AttrNumber(measure, "number"); number && Nearest16(*number)) {
-        r.measureNumber = *Nearest16(*number);
-    }
+    r.start = st.Cursor;
+    r.measureNumber = st.MeasureNumber;
     pugi::xml_node root = FindScorePartwise(*document);
     ReadRealizationLayout(st, root ? root : document->document_element(), record);
     pugi::xml_node part = FindFirstElement(*document, "part");

@@ -1,8 +1,11 @@
 #include "model/xml_text.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <string>
 
 namespace scorvia {
 namespace {
@@ -19,6 +22,51 @@ std::string_view Trim(std::string_view s) {
         s.remove_suffix(1);
     }
     return s;
+}
+
+std::size_t NumberEnd(std::string_view s, std::size_t i) {
+    std::size_t j = i;
+    if (j < s.size() && (s[j] == '+' || s[j] == '-')) {
+        ++j;
+    }
+    const std::size_t digitsStart = j;
+    while (j < s.size() && std::isdigit(static_cast<unsigned char>(s[j]))) {
+        ++j;
+    }
+    std::size_t digits = j - digitsStart;
+    if (j < s.size() && s[j] == '.') {
+        ++j;
+        const std::size_t fracStart = j;
+        while (j < s.size() && std::isdigit(static_cast<unsigned char>(s[j]))) {
+            ++j;
+        }
+        digits += j - fracStart;
+    }
+    if (digits == 0) {
+        return i;
+    }
+    if (j < s.size() && (s[j] == 'e' || s[j] == 'E')) {
+        std::size_t k = j + 1;
+        if (k < s.size() && (s[k] == '+' || s[k] == '-')) {
+            ++k;
+        }
+        const std::size_t expStart = k;
+        while (k < s.size() && std::isdigit(static_cast<unsigned char>(s[k]))) {
+            ++k;
+        }
+        if (k > expStart) {
+            j = k;
+        }
+    }
+    return j;
+}
+
+std::size_t SkipBlanks(std::string_view s) {
+    std::size_t i = 0;
+    while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) {
+        ++i;
+    }
+    return i;
 }
 
 } // namespace
@@ -91,6 +139,23 @@ std::optional<double> ParseNumber(std::string_view text) {
         return std::nullopt;
     }
     return value;
+}
+
+double LeadingNumber(std::string_view text) {
+    const std::size_t i = SkipBlanks(text);
+    const std::size_t end = NumberEnd(text, i);
+    if (end == i) {
+        return 0;
+    }
+    const std::string number(text.substr(i, end - i));
+    const double v = std::strtod(number.c_str(), nullptr);
+    // Overflowing exponents would poison every later computation; treat them as no number.
+    return std::isfinite(v) ? v : 0;
+}
+
+bool StartsWithNumber(std::string_view text) {
+    const std::size_t i = SkipBlanks(text);
+    return NumberEnd(text, i) > i;
 }
 
 std::optional<double> NumberOf(const pugi::xml_node& node) {

@@ -34,6 +34,13 @@ std::string_view AttrText(const pugi::xml_node& node, const char* name);
 /// A finite decimal number such as "12", " -3.5 ", "+1e2"; anything else gives no value.
 std::optional<double> ParseNumber(std::string_view text);
 
+/// The number a text starts with, after leading blanks; anything after it is ignored ("12a" is 12)
+/// and a text that does not start with a number gives 0. The engraving reads numbers this way.
+double LeadingNumber(std::string_view text);
+
+/// Whether LeadingNumber finds a number at the start of the text.
+bool StartsWithNumber(std::string_view text);
+
 /// ParseNumber of the element's text / of an attribute.
 std::optional<double> NumberOf(const pugi::xml_node& node);
 std::optional<double> AttrNumber(const pugi::xml_node& node, const char* name);

@@ -1,5 +1,6 @@
 // Every score of the shared corpus is read and engraved: the two passes count the same notes,
-// nothing crashes, and what the engraving writes stays in range.
+// nothing crashes, what the engraving writes stays in range, and the musical facts the reader
+// wrote (pitch, written duration, measure) are left as they were.
 
 #include "app/form1.h"
 #include "app/score_loader.h"
@@ -32,7 +33,9 @@ std::vector<std::string> CorpusFiles() {
 
 TEST(EngraveCorpus, BothPassesCountTheSameNotesInEveryScore) {
     const std::vector<std::string> files = CorpusFiles();
-    ASSERT_FALSE(files.empty());
+    if (files.empty()) {
+        GTEST_SKIP() << "no corpus at " << SCORVIA_CORPUS_DIR;
+    }
     std::size_t engraved = 0;
     for (const std::string& file : files) {
         SCOPED_TRACE(file);
@@ -46,6 +49,7 @@ TEST(EngraveCorpus, BothPassesCountTheSameNotesInEveryScore) {
         form.ScoreLoaded = true;
         form.AppPath = SCORVIA_APP_DIR;
         ReadLoadedScore(form, source, nullptr);
+        const NoteTable read = form.score.Notes;
         RecordingCanvas canvas;
         form.view.Picture1 = &canvas;
         DrawMusic(form, true);
@@ -61,6 +65,11 @@ TEST(EngraveCorpus, BothPassesCountTheSameNotesInEveryScore) {
             EXPECT_GE(n.KeyIndex, -12) << i;
             EXPECT_LE(n.KeyIndex, 100) << i;
             EXPECT_GE(n.Duration, 0) << i;
+            const NoteRecord& r = read[static_cast<std::size_t>(i)];
+            EXPECT_EQ(n.KeyIndex, r.KeyIndex) << i;
+            EXPECT_EQ(n.Duration, r.Duration) << i;
+            EXPECT_EQ(n.MeasureNumber, r.MeasureNumber) << i;
+            EXPECT_EQ(n.IsGrace, r.IsGrace) << i;
         }
         // A second pass over the same tables (a run start) gives the same list.
         const std::int64_t first = CommandTotal(form.view);

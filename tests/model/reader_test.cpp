@@ -9,27 +9,31 @@ namespace {
 
 using namespace scorvia::testing;
 
-TEST(Reader, DivisionsGiveTicksPerDivision) {
-    // A divisions of 4 comes first, so a value that cannot be used leaves 12 ticks per division.
+TEST(Reader, DivisionsGiveTheTimeOfOneDivision) {
+    // A divisions of 4 comes first, so a value that cannot be used leaves it in force. The second
+    // note starts one division in, rounded to the nearest tick (halves to even); the table keeps
+    // nearest(48 / divisions) as the units per division.
     struct Case {
         const char* divisions;
+        int start;
         int units;
-    } cases[] = {{"1", 48},  {"2", 24},   {"3", 16},   {"4", 12},    {"6", 8},    {"8", 6},
-                 {"12", 4},  {"16", 3},   {"24", 2},   {"48", 1},    {"5", 10},   {"32", 2},
-                 {"7", 7},   {"96", 0},   {"128", 0},  {"0", 12},    {"abc", 12}, {"", 12},
-                 {" 8 ", 6}, {"2.4", 24}, {"-4", -12}, {"1e300", 12}};
+    } cases[] = {{"1", 48, 48},  {"2", 24, 24},     {"3", 16, 16},  {"4", 12, 12}, {"6", 8, 8},
+                 {"8", 6, 6},    {"12", 4, 4},      {"16", 3, 3},   {"24", 2, 2},  {"48", 1, 1},
+                 {"5", 10, 10},  {"32", 2, 2},      {"7", 7, 7},    {"96", 0, 0},  {"128", 0, 0},
+                 {"0", 12, 12},  {"abc", 12, 12},   {"", 12, 12},   {" 8 ", 6, 6}, {"2.4", 20, 24},
+                 {"-4", 12, 12}, {"1e300", 12, 12}, {"10080", 0, 0}};
     for (const auto& c : cases) {
         std::string xml = Score(Measure(
             1, kDiv4 + "<attributes><divisions>" + std::string(c.divisions) + "</divisions></attributes>" +
                    Note("C4", 1, "<voice>1</voice>") + Note("D4", 1, "<voice>1</voice>")));
         ReadResult r = ReadXml(xml);
         ASSERT_EQ(r.tables.NoteCount, 2) << c.divisions;
-        EXPECT_EQ(r.tables.Notes[1].StartTime, c.units) << "divisions " << c.divisions;
+        EXPECT_EQ(r.tables.Notes[1].StartTime, c.start) << "divisions " << c.divisions;
         EXPECT_EQ(r.tables.UnitsPerDivision, c.units) << "divisions " << c.divisions;
     }
 }
 
-TEST(Reader, VoicesKeepTheirOwnClocks) {
+TEST(Reader, OnePartOneCursor) {
     struct Case {
         const char* name;
         std::string measures;
@@ -48,7 +52,7 @@ TEST(Reader, VoicesKeepTheirOwnClocks) {
              Measure(3, Note("E5", 16, "<voice>1</voice>") + "<backup><duration>16</duration></backup>" +
                             Note("E3", 16, "<voice>2</voice>")),
          {0, 0, 192, 384, 384}},
-        {"the lowest voice that sounded gives the length",
+        {"a measure lasts to the furthest point a voice reached",
          Measure(1, kDiv4 + Note("C5", 12, "<voice>1</voice>") + "<backup><duration>12</duration></backup>" +
                         Note("C3", 12, "<voice>2</voice>")) +
              Measure(2, Note("C3", 8, "<voice>2</voice>")) + Measure(3, Note("D5", 4, "<voice>1</voice>")),
@@ -57,17 +61,17 @@ TEST(Reader, VoicesKeepTheirOwnClocks) {
          Measure(1, kDiv4 + Note("C4", 4, "<voice>1</voice>") + Note("E4", 8, "<chord/><voice>1</voice>") +
                         Note("G4", 2, "<chord/><voice>1</voice>") + Note("D4", 4, "<voice>1</voice>")),
          {0, 0, 0, 48}},
-        {"an invisible rest takes no time",
+        {"a hidden rest keeps its time",
          Measure(1, kDiv4 + Rest(4, "<voice>1</voice>", "print-object=\"no\"") +
                         Note("C4", 4, "<voice>1</voice>")),
-         {0}},
+         {48}},
         {"a printed rest takes its time",
          Measure(1, kDiv4 + Rest(4, "<voice>1</voice>") + Note("C4", 4, "<voice>1</voice>")),
          {48}},
-        {"an invisible note gets no record and takes no time",
+        {"a hidden note gets no record and keeps its time",
          Measure(1, kDiv4 + Note("C4", 4, "<voice>1</voice>", "print-object=\"no\"") +
                         Note("D4", 4, "<voice>1</voice>")),
-         {0}},
+         {48}},
         {"a grace note shares the start of the next note",
          Measure(1,
                  kDiv4 + Note("C4", 4, "<voice>1</voice>") +
@@ -78,21 +82,21 @@ TEST(Reader, VoicesKeepTheirOwnClocks) {
          Measure(1, kDiv4 + Note("C4", 4, "<voice>1</voice>") + "<forward><duration>8</duration></forward>" +
                         Note("D4", 4, "<voice>1</voice>")),
          {0, 144}},
-        {"forward first uses up time covered by unspaced notes",
+        {"print-spacing does not change time",
          Measure(1, kDiv4 + Note("C4", 4, "<voice>1</voice>", "print-spacing=\"no\"") +
                         "<forward><duration>4</duration></forward>" + Note("D4", 4, "<voice>1</voice>")),
-         {0, 48}},
+         {0, 96}},
         {"notes without a voice use voice 0",
          Measure(1, kDiv4 + Note("C4", 4) + Note("D4", 4)) + Measure(2, Note("E4", 4)),
          {0, 48, 96}},
-        {"a voice without a clock starts at 0 and moves nothing",
+        {"any voice number follows the cursor",
          Measure(1, kDiv4 + Note("C4", 4, "<voice>1</voice>") + Note("D4", 4, "<voice>9</voice>") +
                         Note("E4", 4, "<voice>1</voice>")),
-         {0, 0, 48}},
-        {"a second part follows the first in time",
+         {0, 48, 96}},
+        {"parts sound together",
          Measure(1, kDiv4 + Note("C4", 16, "<voice>1</voice>")) + "</part><part id=\"P2\">" +
-             Measure(1, Note("C3", 16, "<voice>1</voice>")),
-         {0, 192}},
+             Measure(1, Note("C3", 8, "<voice>1</voice>") + Note("D3", 8, "<voice>1</voice>")),
+         {0, 0, 96}},
     };
     for (const auto& c : cases) {
         ReadResult r = ReadXml(Score(c.measures));
@@ -125,7 +129,7 @@ TEST(Reader, PitchComesFromStepAlterAndOctave) {
     ASSERT_EQ(r.tables.NoteCount, 3);
     EXPECT_EQ(r.tables.Notes[0].KeyIndex, 45); // F#4
     EXPECT_EQ(r.tables.Notes[1].KeyIndex, 37); // Bb3
-    EXPECT_EQ(r.tables.Notes[2].KeyIndex, 62); // no step: keeps B (B5), a quarter tone rounds to 0
+    EXPECT_EQ(r.tables.Notes[2].KeyIndex, 51); // no step counts as C (C5), a quarter tone rounds to 0
 }
 
 TEST(Reader, TiedPairGivesTwoNotesAndASkipPosition) {
@@ -253,8 +257,8 @@ TEST(Reader, NotesWithoutStaffAlternateHandsByPart) {
         Measure(1, Note("C3", 4, "<voice>1</voice>") + Note("E5", 4, "<voice>1</voice><staff>1</staff>")) +
         "</part><part id=\"P3\">" + Measure(1, Note("G3", 4, "<voice>1</voice>"))));
     ASSERT_EQ(r.tables.NoteCount, 4);
-    // By position: C5 (0), C3 (48), E5 (96), G3 (144): the third part's flag is inverted again.
-    EXPECT_EQ(r.tables.RightHandPosition, (std::vector<bool>{true, false, true, false}));
+    // By position: C5, C3 and G3 at 0, E5 at 48: the third part's flag is inverted again.
+    EXPECT_EQ(r.tables.RightHandPosition, (std::vector<bool>{true, false, false, true}));
 }
 
 TEST(Reader, AccidentalOrdinalRanksWithinGroup) {
@@ -360,7 +364,7 @@ TEST(Reader, EmptyScoreLeavesTheStartState) {
     }
 }
 
-TEST(Reader, FirstMeasureLengthIsTheFirstMeasureWithSpacedTime) {
+TEST(Reader, FirstMeasureLengthIsTheFirstMeasureThatTakesTime) {
     struct Case {
         const char* name;
         std::string measures;
@@ -371,8 +375,13 @@ TEST(Reader, FirstMeasureLengthIsTheFirstMeasureWithSpacedTime) {
          Measure(0, kDiv4 + Note("C4", 4, "<voice>1</voice>")) +
              Measure(1, Note("C4", 16, "<voice>1</voice>")),
          48},
-        {"voice 0 does not count",
-         Measure(1, kDiv4 + Note("C4", 16)) + Measure(2, Note("C4", 8, "<voice>2</voice>")), 96},
+        {"notes without a voice count",
+         Measure(1, kDiv4 + Note("C4", 16)) + Measure(2, Note("C4", 8, "<voice>2</voice>")), 192},
+        {"an empty measure is passed over", Measure(1, kDiv4) + Measure(2, Note("C4", 8)), 96},
+        {"the furthest voice gives the length",
+         Measure(1, kDiv4 + Note("C4", 4, "<voice>1</voice>") + "<backup><duration>4</duration></backup>" +
+                        Note("C3", 12, "<voice>2</voice>")),
+         144},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ReadXml(Score(c.measures)).tables.FirstMeasureLength, c.want) << c.name;
@@ -398,9 +407,9 @@ TEST(Reader, AbsurdNumbersAreSkipped) {
         {"voice beyond 16 bits keeps the voice in force",
          Note("C4", 4, "<voice>1</voice>") + Note("D4", 4, "<voice>99999</voice>") + Note("E4", 4),
          {0, 48, 96}},
-        {"negative voice has no clock",
+        {"negative voice follows the cursor",
          Note("C4", 4, "<voice>1</voice>") + Note("D4", 4, "<voice>-1</voice>"),
-         {0, 0}},
+         {0, 48}},
         {"text instead of numbers",
          Note("C4", 4, "<voice>one</voice><staff>x</staff>") +
              "<note><pitch><step>D</step><octave>four</octave><alter>nan</alter></pitch>"
