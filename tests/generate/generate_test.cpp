@@ -1,4 +1,5 @@
 #include "generate/generate.h"
+#include "generate/grade_progress.h"
 #include "generate/random.h"
 #include "generate/rhythm.h"
 
@@ -209,6 +210,50 @@ TEST(Generate, TheDocumentCarriesTempoBeamsAndTriplets) {
     o.seed = 3;
     const std::string xml = Generate(o).xml;
     EXPECT_NE(xml.find("<beat-unit>quarter</beat-unit>\n            <beat-unit-dot />"), std::string::npos);
+}
+
+} // namespace
+} // namespace scorvia::generate
+
+namespace scorvia::generate {
+namespace {
+
+TEST(GradeProgress, ThreeGoodResultsMoveUpTwoPoorOnesMoveDown) {
+    struct Case {
+        int grade;
+        std::vector<int> scores; ///< finished exercises, in order
+        int grade_after;
+        std::vector<int> recent_after;
+    };
+    const Case cases[] = {
+        {3, {95, 90, 99}, 4, {}}, // three of 90 or more
+        {3, {95, 89, 99}, 3, {95, 89, 99}},
+        {3, {95, 89, 99, 92, 90}, 4, {}}, // the last three count
+        {3, {59, 40}, 2, {}},             // two under 60
+        {3, {59, 60, 40}, 3, {59, 60, 40}},
+        {8, {90, 95, 100}, 8, {90, 95, 100}}, // no grade above the table
+        {1, {10, 20}, 1, {10, 20}},
+        {3, {50, 50, 90, 90, 90}, 3, {}}, // after moving down, three good ones bring it back
+    };
+    for (const auto& c : cases) {
+        GradeProgress p;
+        p.grade = c.grade;
+        for (int s : c.scores) {
+            RecordExerciseScore(p, s, 8);
+        }
+        EXPECT_EQ(p.grade, c.grade_after) << c.grade << " " << RecentScoresText(c.scores);
+        EXPECT_EQ(p.recent, c.recent_after) << RecentScoresText(c.scores);
+    }
+}
+
+TEST(GradeProgress, RecentScoresSurviveTheSettingsText) {
+    EXPECT_EQ(RecentScoresText({95, 40}), "95,40");
+    EXPECT_EQ(ParseRecentScores("95,40"), (std::vector<int>{95, 40}));
+    EXPECT_EQ(ParseRecentScores("1,2,3,4"), (std::vector<int>{2, 3, 4}));
+    for (const char* bad : {"9x", "101", ",", "1,,2", "-1"}) {
+        EXPECT_TRUE(ParseRecentScores(bad).empty()) << bad;
+    }
+    EXPECT_TRUE(ParseRecentScores("").empty());
 }
 
 } // namespace
