@@ -12,7 +12,7 @@ std::vector<std::vector<int>> Voicing(LeftHandPattern pattern, bool compound, in
     const std::vector<int> chord = chordSize >= 3 ? std::vector<int>{2, 4, 7} : std::vector<int>{2, 4};
     switch (pattern) {
     case LeftHandPattern::Single:
-        return {{0}};
+        return {{0}, {4}}; // root and fifth in turn
     case LeftHandPattern::Interval:
         return {{0, 4}};
     case LeftHandPattern::Block:
@@ -117,6 +117,14 @@ std::vector<MusicEvent> Accompanist::Cells(LeftHandPattern pattern, int from, in
         return out;
     }
     default: {
+        // Early grades mostly hold the chord for its whole stretch.
+        for (const auto& v : m_spec.notes) {
+            if (from + v.Units() == to && PlacementFits(m_meter, from, v) &&
+                (final || m_rng.Percent(70 - 8 * m_spec.grade))) {
+                out.push_back(cell(from, v.Units(), v));
+                return out;
+            }
+        }
         RhythmRequest request;
         request.from = from;
         request.to = to;
@@ -166,8 +174,12 @@ bool Accompanist::Slot(LeftHandPattern pattern, int from, int to, int root, bool
                 const int beatIndex = (events[i].start - from) / m_meter.beatUnits;
                 v = beatIndex == 0 || (m_meter.beats % 2 == 0 && beatIndex % 2 == 0) ? 0 : 1;
             }
-            for (int offset : voicing[v]) {
-                const Pitch p = KeyPitch(m_ex.key, bass + offset);
+            for (int offset : m_rootOnly ? std::vector<int>{0} : voicing[v]) {
+                Pitch p = KeyPitch(m_ex.key, bass + offset);
+                // A lone note above the range may sound an octave lower (a fifth below the root).
+                if (voicing[v].size() == 1 && p.Midi() > m_spec.lhHigh) {
+                    p = KeyPitch(m_ex.key, bass + offset - 7);
+                }
                 fits = fits && p.Midi() >= m_spec.lhLow && p.Midi() <= m_spec.lhHigh;
                 events[i].pitches.push_back(p);
             }
@@ -202,10 +214,11 @@ std::vector<MusicEvent> Accompanist::Measure(int m, LeftHandPattern pattern, boo
         const int root = measure.harmony[i].root;
         if (!Slot(pattern, from, to, root, final, out) &&
             !Slot(LeftHandPattern::Single, from, to, root, final, out)) {
-            // No value fits the stretch: the measure keeps one chord.
+            // Nothing fits the stretch: the measure keeps its first chord's root.
             out.clear();
-            m_previousBass = -1;
+            m_rootOnly = true;
             Slot(LeftHandPattern::Single, 0, m_meter.measureUnits, measure.harmony.front().root, final, out);
+            m_rootOnly = false;
             break;
         }
     }

@@ -31,6 +31,7 @@ private:
     Meter m_meter;
     Random& m_rng;
     int m_previousBass = -1; ///< MIDI note of the last bass
+    bool m_rootOnly = false; ///< the last resort: the root alone
 };
 
 } // namespace scorvia::generate

@@ -99,8 +99,8 @@ void MelodyWriter::PlacePosition(Hand hand, bool shift) {
         int best = bases.front();
         int bestScore = 1 << 30;
         for (int b : bases) {
-            const int score =
-                std::abs(KeyPitch(m_ex.key, b + span / 2).Midi() - home) + (Degree(m_ex.key, b) == 0 ? 0 : 3);
+            const int score = std::abs(KeyPitch(m_ex.key, b + span / 2).Midi() - home) +
+                              (Degree(m_ex.key, b) == 0 ? 0 : 24);
             if (score < bestScore) {
                 bestScore = score;
                 best = b;

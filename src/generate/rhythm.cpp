@@ -32,7 +32,8 @@ int ValueWeight(const Meter& meter, const NoteValue& v, int grade) {
     if (u < meter.beatUnits) {
         return 1 + grade + (u * 2 == meter.beatUnits ? 2 : 0);
     }
-    return u == meter.measureUnits ? std::max(1, 6 - grade) : std::max(2, 9 - grade);
+    // Long notes come mostly where a phrase closes (chosen there on purpose), so few elsewhere.
+    return (u == meter.measureUnits ? 3 : 4) - (grade >= 5 ? 1 : 0);
 }
 
 MusicEvent Note(int start, const NoteValue& v) {
