@@ -2,11 +2,35 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace scorvia {
 
 constexpr int kChordSlots = 11; ///< slots 0..10 of a chord
 constexpr int kKeyRows = 89;    ///< keys 0..88
+
+/// A note-on the play-mode judge could place in neither the current nor the next chord.
+struct StrayNote {
+    std::int32_t key = 0; ///< key index 0..87
+    std::int32_t timeMs = 0;
+};
+
+/// A chord onset the player was credited with: where in the score (ticks) and when (ms).
+struct CreditedOnset {
+    std::int32_t tick = 0;
+    std::int32_t timeMs = 0;
+};
+
+using SlotPairs = std::array<std::array<std::int32_t, 2>, kChordSlots>;
+
+/// Slots that all hold -1: nothing.
+constexpr SlotPairs EmptySlotPairs() {
+    SlotPairs p{};
+    for (auto& s : p) {
+        s = {-1, -1};
+    }
+    return p;
+}
 
 /// The chord tables of a practice run: what the engraving collects at the play position, what the
 /// chord advance sets up and what the judges consume.
@@ -24,6 +48,24 @@ struct RunTables {
     std::array<std::array<std::int32_t, 4>, kKeyRows> KeyTimes{};
     std::array<std::int32_t, kKeyRows> KeyNote{};
     std::array<bool, kKeyRows> KeyDown{};
+
+    /// [slot][0] key index or -1, [slot][1] note index: the second voice of a key the chord holds
+    /// in two voices (expected once); Prev* for the chord completed last.
+    SlotPairs Unisons = EmptySlotPairs();
+    SlotPairs PrevUnisons = EmptySlotPairs();
+
+    /// What the play mode remembers to find the player's place again after a slip: the recent
+    /// notes it could not place (oldest first) and the last onsets credited (oldest first).
+    std::vector<StrayNote> Strays;
+    std::vector<CreditedOnset> Credited;
+
+    /// Forgets the playing of an earlier run.
+    void ForgetPlaying() {
+        Unisons = EmptySlotPairs();
+        PrevUnisons = EmptySlotPairs();
+        Strays.clear();
+        Credited.clear();
+    }
 };
 
 } // namespace scorvia

@@ -139,10 +139,21 @@ MarkCounts CountMarks(const Form1& f) {
     return c;
 }
 
+std::int32_t ExtraNotes(const Form1& f, const MarkCounts& c) {
+    std::int32_t d = f.NotesPlayed - (c.correct + c.wrong);
+    if (f.Mode == kModeLearn) {
+        // A wrong note makes the learning mode ask for its chord again: the replayed notes are
+        // not extra notes.
+        d -= c.wrong;
+    }
+    // Missed notes are counted as wrong already; they must not earn back what extra notes cost.
+    return std::max<std::int32_t>(0, d);
+}
+
 void ShowRunningScore(Form1& f, bool alsoNotes) {
     MarkCounts c = CountMarks(f);
     std::int32_t judged = c.correct + c.wrong;
-    std::int32_t d = f.NotesPlayed - judged;
+    std::int32_t d = ExtraNotes(f, c);
     f.lblNotesDiff.text = std::to_string(d);
     if (judged > 0) {
         std::int32_t s = floorInt(static_cast<double>(c.correct - d) / judged * 100.0);
@@ -160,7 +171,50 @@ void UpdateCounts(Form1& f) {
     f.lblWrong.text = std::to_string(c.wrong);
     f.lblNotesInMusic.text = std::to_string(c.correct + c.wrong);
     f.lblNotesPlayed.text = std::to_string(f.NotesPlayed);
-    f.lblNotesDiff.text = std::to_string(f.NotesPlayed - (c.correct + c.wrong));
+    f.lblNotesDiff.text = std::to_string(ExtraNotes(f, c));
+}
+
+bool IsExpectedInRange(const Form1& f, std::int32_t position) {
+    if (!IsExpectable(f, position)) {
+        return false;
+    }
+    const NoteRecord& n = *NoteAt(f, position);
+    if (BeforeRange(f, n) || AfterRange(f, n)) {
+        return false;
+    }
+    if (f.PlayOrnaments && (n.ReplacedByOrnament || n.OrnamentKind >= 1)) {
+        return false;
+    }
+    // Within its chord: only the first eleven notes have slots, and a key held by two voices is
+    // expected once.
+    std::int32_t first = position;
+    while (first > 0 && NoteAt(f, first - 1) && NoteAt(f, first - 1)->StartTime == n.StartTime) {
+        --first;
+    }
+    if (position - first >= kChordSlots) {
+        return false;
+    }
+    for (std::int32_t p = first; p < position; ++p) {
+        const NoteRecord& m = *NoteAt(f, p);
+        if (m.KeyIndex == n.KeyIndex && !m.IsGrace && !n.IsGrace && IsExpectable(f, p) &&
+            !(f.PlayOrnaments && (m.ReplacedByOrnament || m.OrnamentKind >= 1))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void MarkUnplayedNotesWrong(Form1& f) {
+    for (std::int32_t p = 0; p < f.score.NoteCount; ++p) {
+        if (!IsExpectedInRange(f, p)) {
+            continue;
+        }
+        NoteRecord& r = *NoteAt(f, p);
+        if (r.MarkPass1 == 0 && r.MarkPass2 == 0) {
+            r.MarkPass1 = 2;
+        }
+    }
+    UpdateCounts(f);
 }
 
 bool AdvanceChord(Form1& f, WindowHost& host, bool fLookAhead) {
@@ -201,6 +255,7 @@ bool AdvanceChord(Form1& f, WindowHost& host, bool fLookAhead) {
             run.NextChord[s] = {-1, -1};
             run.SavedKeys[s] = -1;
         }
+        run.Unisons = EmptySlotPairs();
     }
 
     std::array<bool, kChordSlots> graceSlot{};
@@ -270,6 +325,15 @@ bool AdvanceChord(Form1& f, WindowHost& host, bool fLookAhead) {
             for (int s = 0; s <= std::min(slot, kChordSlots - 1) && !duplicate; ++s) {
                 if (chord[s][0] == note.KeyIndex && !note.IsGrace && !graceSlot[s]) {
                     duplicate = true;
+                    if (display) {
+                        // The second voice of the key: a second strike of it is welcome, not wrong.
+                        for (auto& u : run.Unisons) {
+                            if (u[0] < 0) {
+                                u = {note.KeyIndex, n};
+                                break;
+                            }
+                        }
+                    }
                 }
             }
             // Only the first eleven notes of a chord have slots; later ones are not expected.
@@ -332,6 +396,91 @@ bool AdvanceChord(Form1& f, WindowHost& host, bool fLookAhead) {
         host.ReplayDisplayList(false, true);
     }
     return anyExpected;
+}
+
+std::vector<PlaceChord> ChordsAhead(Form1& f, WindowHost& host, int measuresAhead) {
+    RunTables& run = f.run;
+    std::vector<PlaceChord> chords;
+    std::int32_t measure = -1;
+    for (const auto& slot : run.ExpectedNotes) {
+        if (slot[1] >= 0 && slot[1] < static_cast<std::int32_t>(f.score.Notes.size())) {
+            measure = f.score.Notes[slot[1]].MeasureNumber;
+            break;
+        }
+    }
+    if (measure < 0) {
+        return chords;
+    }
+    int changes = 0;
+    auto crosses = [&](std::int32_t m) {
+        if (m != measure) {
+            measure = m;
+            ++changes;
+        }
+        return changes > measuresAhead;
+    };
+    for (const auto& slot : run.NextChord) {
+        if (slot[0] >= 0 && slot[1] >= 0 && slot[1] < static_cast<std::int32_t>(f.score.Notes.size())) {
+            if (crosses(f.score.Notes[slot[1]].MeasureNumber)) {
+                return chords;
+            }
+            break;
+        }
+    }
+    // The look-ahead walk of the advance, from the chord after the look-ahead chord; what it
+    // changes is put back.
+    const std::int32_t savedPosition = run.CurrentPosition;
+    const std::int32_t savedSlotCount = run.SlotCount;
+    const auto savedNext = run.NextChord;
+    const bool savedEnd = f.EndReached;
+    constexpr std::size_t kMostChords = 96;
+    run.CurrentPosition = run.LookAheadPosition;
+    while (run.CurrentPosition <= run.LastPosition && chords.size() < kMostChords) {
+        const std::int32_t start = run.CurrentPosition;
+        const NoteRecord* first = NoteAt(f, start);
+        if (!first) {
+            break;
+        }
+        std::int32_t chordEnd = start + 1;
+        while (NoteAt(f, chordEnd) && NoteAt(f, chordEnd)->StartTime == first->StartTime) {
+            ++chordEnd;
+        }
+        for (auto& slot : run.NextChord) {
+            slot = {-1, -1};
+        }
+        const bool got = AdvanceChord(f, host, true);
+        if (run.CurrentPosition <= start || run.CurrentPosition > chordEnd) {
+            break; // the end of the range, or a repeat: the search does not look past it
+        }
+        if (!got) {
+            continue;
+        }
+        PlaceChord c;
+        c.position = start;
+        bool any = false;
+        for (int s = 0; s < kChordSlots; ++s) {
+            c.keys[s] = run.NextChord[s][0];
+            c.notes[s] = run.NextChord[s][1];
+            if (!any && c.keys[s] >= 0) {
+                const NoteRecord& r = f.score.Notes[c.notes[s]];
+                c.tick = r.StartTime;
+                c.measure = r.MeasureNumber;
+                any = true;
+            }
+        }
+        if (!any) {
+            continue;
+        }
+        if (crosses(c.measure)) {
+            break;
+        }
+        chords.push_back(c);
+    }
+    run.CurrentPosition = savedPosition;
+    run.SlotCount = savedSlotCount;
+    run.NextChord = savedNext;
+    f.EndReached = savedEnd;
+    return chords;
 }
 
 void AdvanceUntilChord(Form1& f, WindowHost& host) {

@@ -2,6 +2,9 @@
 
 #include "app/form1.h"
 #include "app/window_host.h"
+#include "perform/place_search.h"
+
+#include <vector>
 
 namespace scorvia {
 
@@ -20,6 +23,11 @@ bool AdvanceChord(Form1& f, WindowHost& host, bool fLookAhead);
 /// position, so the bound grows with the score: a long passage for the other hand never stalls a run.
 void AdvanceUntilChord(Form1& f, WindowHost& host);
 
+/// The chords after the look-ahead chord, as the advance would set them up, up to measuresAhead
+/// measures past the current chord's and never past a repeat or the end of the range. Leaves the
+/// run where it is.
+std::vector<PlaceChord> ChordsAhead(Form1& f, WindowHost& host, int measuresAhead);
+
 /// Recounts the marks of both passes and shows the counters.
 void UpdateCounts(Form1& f);
 
@@ -33,6 +41,16 @@ struct MarkCounts {
     std::int32_t wrong = 0;
 };
 MarkCounts CountMarks(const Form1& f);
+
+/// The note-ons that were neither a note of the score nor a replay the mode asks for; never
+/// negative, so a missed note cannot make up for an extra one.
+std::int32_t ExtraNotes(const Form1& f, const MarkCounts& c);
+
+/// Whether a run with the current range, hand choice and options expects the note at a position.
+bool IsExpectedInRange(const Form1& f, std::int32_t position);
+
+/// At the end of a run that finished by itself: every expected note without a mark was missed.
+void MarkUnplayedNotesWrong(Form1& f);
 
 /// Whether the note at a position can be expected with the run's hand choice and options
 /// (tie continuations, the other hand, ignored ornaments and inverted mordents are not).

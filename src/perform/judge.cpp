@@ -2,6 +2,7 @@
 
 #include "model/nearest.h"
 #include "perform/chord_advance.h"
+#include "perform/place_search.h"
 
 #include <algorithm>
 #include <array>
@@ -12,6 +13,17 @@ namespace {
 
 constexpr std::int32_t kLowestNote = 21;
 constexpr std::int32_t kHighestNote = 108;
+
+/// A second strike of a key the chord holds in two voices comes with the first, give or take a
+/// rolled chord.
+constexpr std::int32_t kUnisonMs = 150;
+
+/// The play mode looks this many measures past the current chord's for the player's place.
+constexpr int kMeasuresAhead = 2;
+
+/// Notes kept while the player is lost, and credited onsets kept for the pace.
+constexpr std::size_t kStraysKept = 16;
+constexpr std::size_t kOnsetsKept = 8;
 
 /// The mark of the pass being played.
 std::int16_t& PassMark(Form1& f, std::int32_t note) {
@@ -65,6 +77,7 @@ int MatchChord(Form1& f, ChordSlots& chord, std::int32_t nNote, std::int32_t nTi
 
 /// Timing samples and the move to the next chord when a chord is complete.
 void CompleteChord(Form1& f, WindowHost& host, const Match& m) {
+    f.run.PrevUnisons = f.run.Unisons;
     if (f.PrevChordGap != 0) {
         const std::int32_t sample = floorInt(static_cast<double>(m.t - f.PrevChordTime) / f.PrevChordGap);
         if (f.ChordsDone >= 0 && f.ChordsDone < static_cast<std::int32_t>(f.TimeIntervals.size())) {
@@ -124,6 +137,171 @@ void ReleaseFinalChord(Form1& f, WindowHost& host, std::int32_t nNote, bool lear
     }
 }
 
+/// A second strike of a key held by two voices of the current chord, or of the chord just
+/// completed: it stands for the second voice's note, which gets the mark the first one earned by
+/// being played. Returns false when the note is no such strike.
+bool TakeUnison(Form1& f, std::int32_t nNote, std::int32_t nTime) {
+    const std::int32_t k = nNote - kLowestNote;
+    const std::int32_t sinceFirst = nTime - f.run.KeyTimes[k][1];
+    if (sinceFirst < 0 || sinceFirst > kUnisonMs) {
+        return false;
+    }
+    for (SlotPairs* unisons : {&f.run.Unisons, &f.run.PrevUnisons}) {
+        for (auto& u : *unisons) {
+            if (u[0] == k && ValidNote(f, u[1])) {
+                std::int16_t& mark = PassMark(f, u[1]);
+                if (mark == 0) {
+                    mark = 1;
+                }
+                u = {-1, -1};
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+/// The onset of a note the player was credited with, for the pace.
+void RememberCredit(Form1& f, std::int32_t note, std::int32_t nTime) {
+    if (!ValidNote(f, note)) {
+        return;
+    }
+    const std::int32_t tick = f.score.Notes[note].StartTime;
+    auto& credited = f.run.Credited;
+    if (!credited.empty() && credited.back().tick == tick) {
+        return;
+    }
+    if (!credited.empty() && tick < credited.back().tick) {
+        credited.clear(); // a repeat went back: the pace starts again
+    }
+    credited.push_back({tick, nTime});
+    if (credited.size() > kOnsetsKept) {
+        credited.erase(credited.begin());
+    }
+}
+
+bool HoldsKey(const std::array<std::int32_t, kChordSlots>& keys, std::int32_t k) {
+    return std::find(keys.begin(), keys.end(), k) != keys.end();
+}
+
+/// Moves the run to chord `found.chord` of the chords ahead: what lies before it is missed, except
+/// the notes the player has just played for it, and judging goes on from that chord.
+void MoveToPlace(Form1& f, WindowHost& host, const std::vector<PlaceChord>& ahead, const PlaceFound& found) {
+    RunTables& run = f.run;
+    auto missed = [&](std::int32_t note) {
+        if (ValidNote(f, note)) {
+            std::int16_t& mark = PassMark(f, note);
+            if (mark == 0) {
+                mark = 2;
+            }
+        }
+    };
+    for (const auto& slot : run.ExpectedNotes) {
+        if (slot[0] >= 0 && ValidNote(f, slot[1])) {
+            PassMark(f, slot[1]) = 2;
+        }
+    }
+    for (const auto& slot : run.NextChord) {
+        if (slot[0] >= 0) {
+            missed(slot[1]);
+        }
+    }
+    std::vector<bool> used(run.Strays.size(), false);
+    for (int c = 0; c < found.chord; ++c) {
+        const PlaceChord& chord = ahead[c];
+        for (int s = 0; s < kChordSlots; ++s) {
+            if (chord.keys[s] < 0) {
+                continue;
+            }
+            bool played = false;
+            for (std::size_t i = 0; i < run.Strays.size() && !played; ++i) {
+                if (!used[i] && found.strayChord[i] == c && run.Strays[i].key == chord.keys[s]) {
+                    used[i] = played = true;
+                    if (ValidNote(f, chord.notes[s])) {
+                        std::int16_t& mark = PassMark(f, chord.notes[s]);
+                        if (mark == 0) {
+                            mark = 1;
+                        }
+                        RememberCredit(f, chord.notes[s], run.Strays[i].timeMs);
+                    }
+                }
+            }
+            if (!played) {
+                missed(chord.notes[s]);
+            }
+        }
+    }
+    // The look-ahead chord and the chords passed over were set up as far as the run is concerned.
+    f.ChordTimeIndex += found.chord + 1;
+    run.PrevUnisons = run.Unisons;
+    run.CurrentPosition = ahead[found.chord].position;
+    AdvanceUntilChord(f, host);
+
+    const std::vector<StrayNote> strays = run.Strays;
+    run.Strays.clear();
+    const PlaceChord& target = ahead[found.chord];
+    const bool setUp = std::any_of(run.ExpectedNotes.begin(), run.ExpectedNotes.end(), [&](const auto& slot) {
+        return slot[1] >= 0 && std::find(target.notes.begin(), target.notes.end(), slot[1]) != target.notes.end();
+    });
+    if (f.RunFinished || !setUp) {
+        return; // the run could not set the chord up: nothing to credit
+    }
+    Match last;
+    int left = -1;
+    for (std::size_t i = 0; i < strays.size(); ++i) {
+        if (used[i] || found.strayChord[i] != found.chord) {
+            continue;
+        }
+        Match m;
+        const int before = MatchChord(f, run.ExpectedNotes, strays[i].key + kLowestNote, strays[i].timeMs, false, m);
+        if (m.matched) {
+            left = before - 1;
+            last = m;
+            RememberCredit(f, run.KeyNote[strays[i].key], strays[i].timeMs);
+        }
+    }
+    if (last.matched && left == 0) {
+        CompleteChord(f, host, last);
+    }
+}
+
+/// After a note that fitted neither chord: remembers it and, when the notes just played show the
+/// player further on, moves the run there.
+void FindPlaceAfterStray(Form1& f, WindowHost& host, std::int32_t nNote, std::int32_t nTime) {
+    RunTables& run = f.run;
+    const std::int32_t k = nNote - kLowestNote;
+    // A key of the chord just played or of this one, struck again, is a repetition (a trill, an
+    // ornament played out), not a sign of where the player is.
+    if (HoldsKey(run.SavedKeys, k) || HoldsKey(run.LastChordKeys, k)) {
+        return;
+    }
+    run.Strays.push_back({k, nTime});
+    if (run.Strays.size() > kStraysKept) {
+        run.Strays.erase(run.Strays.begin());
+    }
+    const std::vector<PlaceChord> ahead = ChordsAhead(f, host, kMeasuresAhead);
+    if (ahead.empty()) {
+        return;
+    }
+    PlaceQuery q;
+    q.chords = ahead;
+    q.strays = run.Strays;
+    for (const auto& slot : run.ExpectedNotes) {
+        if (ValidNote(f, slot[1])) {
+            q.fromTick = f.score.Notes[slot[1]].StartTime;
+            break;
+        }
+    }
+    if (!run.Credited.empty()) {
+        q.lastCredited = run.Credited.back();
+    }
+    q.msPerTick = PaceMsPerTick(run.Credited);
+    const PlaceFound found = FindPlace(q);
+    if (found.chord >= 0) {
+        MoveToPlace(f, host, ahead, found);
+    }
+}
+
 void CountNoteOn(Form1& f, bool alsoNotes) {
     f.NotesPlayed++;
     f.lblNotesPlayed.text = std::to_string(f.NotesPlayed);
@@ -135,6 +313,11 @@ void LearnNoteOn(Form1& f, WindowHost& host, std::int32_t nNote, std::int32_t nT
     CountNoteOn(f, false);
     Match m;
     const int i = MatchChord(f, run.ExpectedNotes, nNote, nTime, true, m);
+    if (!m.matched && TakeUnison(f, nNote, nTime)) {
+        UpdateCounts(f);
+        ShowRunningScore(f, false);
+        return;
+    }
     if (!m.matched) {
         if (f.ChordClean && !f.ChordInError) {
             if (f.BuzzArmed) {
@@ -212,8 +395,15 @@ void PlayNoteOn(Form1& f, WindowHost& host, std::int32_t nNote, std::int32_t nTi
     CountNoteOn(f, true);
     Match m;
     const int i = MatchChord(f, run.ExpectedNotes, nNote, nTime, false, m);
+    if (!m.matched && TakeUnison(f, nNote, nTime)) {
+        UpdateCounts(f);
+        ShowRunningScore(f, true);
+        return;
+    }
     f.ChordInError = false;
     int j = 0;
+    bool ahead = false;
+    const std::int32_t nextChordFrom = run.CurrentPosition;
     if (!m.matched && f.ChordClean) {
         f.ChordClean = false;
         f.ChordInError = true;
@@ -221,6 +411,7 @@ void PlayNoteOn(Form1& f, WindowHost& host, std::int32_t nNote, std::int32_t nTi
         if (m.matched) {
             // The player is a chord ahead: the run's position moves to the chord that was played.
             run.CurrentPosition = run.LookAheadPosition;
+            ahead = true;
         }
     }
     if (!f.ChordClean) {
@@ -240,8 +431,21 @@ void PlayNoteOn(Form1& f, WindowHost& host, std::int32_t nNote, std::int32_t nTi
             }
         }
     }
-    if (m.matched && (i == 1 || j == 1)) {
+    if (m.matched) {
+        run.Strays.clear();
+        RememberCredit(f, run.KeyNote[nNote - kLowestNote], nTime);
+    }
+    if (ahead && j > 1) {
+        // The current chord is over and the next one has begun: it becomes the current chord, with
+        // the note just played taken, so that the rest of it is judged as the player plays it.
+        run.CurrentPosition = nextChordFrom;
         CompleteChord(f, host, m);
+        Match again;
+        MatchChord(f, run.ExpectedNotes, nNote, nTime, false, again);
+    } else if (m.matched && (i == 1 || j == 1)) {
+        CompleteChord(f, host, m);
+    } else if (!m.matched) {
+        FindPlaceAfterStray(f, host, nNote, nTime);
     }
 }
 

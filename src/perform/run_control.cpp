@@ -48,6 +48,8 @@ void ReleaseBuzzer(WindowHost& host) {
 }
 
 void EndRunAndReport(Form1& f, WindowHost& host) {
+    // The run ended by itself: what the player never played counts as missed.
+    MarkUnplayedNotesWrong(f);
     host.CloseMidiIn();
     StopGame(f, host);
     if (!f.NoStatsAfterRun) {
@@ -173,6 +175,7 @@ void imgStart_Click(Form1& f, WindowHost& host) {
     const std::size_t n = static_cast<std::size_t>(std::max<std::int32_t>(f.score.NoteCount, 1));
     f.TimeIntervals.assign(n, 0);
     f.TimePositions.assign(n, 0);
+    f.run.ForgetPlaying();
     // 10: redraw the page keeping the range
     f.BusyPointer = true;
     host.CopyPicture();
@@ -305,7 +308,7 @@ void StopGame(Form1& f, WindowHost& host) {
     MarkCounts c = CountMarks(f);
     std::int32_t judged = c.correct + c.wrong;
     if (judged > 0) {
-        std::int32_t d = f.NotesPlayed - judged;
+        std::int32_t d = ExtraNotes(f, c);
         std::int32_t s = floorInt(static_cast<double>(c.correct - d) / judged * 100.0);
         f.lblScore.text = s < 0 ? "0" : std::to_string(s);
     }

@@ -118,12 +118,19 @@ TEST(Advance, UpdateCountsCountsBothPasses) {
     f.score.Notes[1].MarkPass1 = 2;
     f.score.Notes[2].MarkPass1 = 3;
     f.NotesPlayed = 5;
+    // The extra notes: in the learning mode the notes asked for again after a wrong note are not.
+    for (auto [mode, diff] : {std::pair{kModePlay, "2"}, std::pair{kModeLearn, "0"}}) {
+        f.Mode = mode;
+        UpdateCounts(f);
+        EXPECT_EQ(f.lblCorrect.text, "1");
+        EXPECT_EQ(f.lblWrong.text, "2");
+        EXPECT_EQ(f.lblNotesInMusic.text, "3");
+        EXPECT_EQ(f.lblNotesPlayed.text, "5");
+        EXPECT_EQ(f.lblNotesDiff.text, diff) << mode;
+    }
+    f.NotesPlayed = 1; // fewer notes played than judged: nothing extra
     UpdateCounts(f);
-    EXPECT_EQ(f.lblCorrect.text, "1");
-    EXPECT_EQ(f.lblWrong.text, "2");
-    EXPECT_EQ(f.lblNotesInMusic.text, "3");
-    EXPECT_EQ(f.lblNotesPlayed.text, "5");
-    EXPECT_EQ(f.lblNotesDiff.text, "2");
+    EXPECT_EQ(f.lblNotesDiff.text, "0");
 }
 
 } // namespace

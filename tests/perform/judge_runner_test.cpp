@@ -90,8 +90,9 @@ TEST(JudgeRunner, WholeRunOnASimulatedClock) {
     EXPECT_TRUE(o.runFinished);
     EXPECT_EQ(host.Count("ShowTimeAccuracy"), 1);
     std::string json = JudgeJson(f, o);
-    // The wrong note before E's release makes E wrong; it is then played and the run ends.
-    EXPECT_NE(json.find("\"correct\":2,\"wrong\":1,\"played\":4,\"difference\":1"), std::string::npos)
+    // The wrong note before E's release makes E wrong; it is then played and the run ends. E
+    // played again after the wrong note is no extra note.
+    EXPECT_NE(json.find("\"correct\":2,\"wrong\":1,\"played\":4,\"difference\":0"), std::string::npos)
         << json;
     EXPECT_NE(json.find("\"marks\":[[1,0],[1,0],[2,0]]"), std::string::npos) << json;
     EXPECT_NE(json.find("\"TimeIntervals\":[0,8,10],\"TimePositions\":[1,2,"), std::string::npos) << json;

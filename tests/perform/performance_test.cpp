@@ -1,0 +1,186 @@
+// Whole runs on real scores: the score's own rendition is judged all correct in both modes, and
+// a person's performance with slips is followed through them in the play mode.
+
+#include "app/score_loader.h"
+#include "engrave/draw_music.h"
+#include "fake_host.h"
+#include "model/document_source.h"
+#include "model/score_document.h"
+#include "perform/chord_advance.h"
+#include "perform/judge_runner.h"
+#include "performance_simulator.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <map>
+#include <sstream>
+
+namespace scorvia::testing {
+namespace {
+
+const std::string kCorpus = SCORVIA_CORPUS_DIR;
+
+/// Small scores of the repository, judged whether the corpus is there or not.
+std::vector<std::string> RepositoryScores() {
+    const std::string fixtures = std::string(SCORVIA_SOURCE_DIR) + "/tests/cli/fixtures/";
+    return {std::string(SCORVIA_SOURCE_DIR) + "/sight/Sight1.xml", fixtures + "engrave_grand_staff.musicxml",
+            fixtures + "engrave_single_staff.musicxml", fixtures + "turn_score.musicxml"};
+}
+
+/// The corpus scores of one part (the ones a keyboard player reads as one), by manifest order.
+std::vector<std::string> SinglePartCorpusScores() {
+    std::vector<std::string> files;
+    std::ifstream manifest(kCorpus + "/MANIFEST.tsv");
+    std::string line;
+    std::getline(manifest, line);
+    while (std::getline(manifest, line)) {
+        std::vector<std::string> fields;
+        std::stringstream row(line);
+        for (std::string field; std::getline(row, field, '\t');) {
+            fields.push_back(field);
+        }
+        if (fields.size() > 5 && fields[5] == "1") {
+            files.push_back(kCorpus + "/" + fields[0]);
+        }
+    }
+    return files;
+}
+
+bool Load(Form1& f, const std::string& path) {
+    LocalDocumentSource source;
+    LoadedDocument loaded = LoadMusicXml(source, path, true);
+    if (!loaded) {
+        return false;
+    }
+    f.Document = loaded.document;
+    f.ScoreLoaded = true;
+    ReadLoadedScore(f, source, nullptr);
+    DrawMusic(f, true);
+    f.Stopped = true;
+    f.OpenDevicesOnStart = false;
+    return f.score.NoteCount > 0;
+}
+
+struct Judged {
+    MarkCounts counts;
+    bool finished = false;
+};
+
+Judged Judge(Form1& f, std::int16_t mode, std::vector<TimedNote> events) {
+    f.Mode = mode;
+    f.GuideMode = false;
+    FakeHost host;
+    Judged j;
+    j.finished = RunJudge(f, host, std::move(events)).runFinished;
+    j.counts = CountMarks(f);
+    return j;
+}
+
+std::string Name(const std::string& path) {
+    return std::filesystem::path(path).filename().string();
+}
+
+void ExpectRenditionAllCorrect(const std::string& path) {
+    Form1 f;
+    ASSERT_TRUE(Load(f, path)) << path;
+    const std::vector<ScoreNote> notes = ExpectedScoreNotes(f);
+    for (std::int16_t mode : {kModeLearn, kModePlay}) {
+        const Judged j = Judge(f, mode, ExactRendition(notes));
+        EXPECT_TRUE(j.finished) << Name(path) << " mode " << mode;
+        EXPECT_EQ(j.counts.wrong, 0) << Name(path) << " mode " << mode;
+        EXPECT_EQ(j.counts.correct, static_cast<int>(notes.size())) << Name(path) << " mode " << mode;
+        EXPECT_EQ(ExtraNotes(f, j.counts), 0) << Name(path) << " mode " << mode;
+    }
+}
+
+TEST(Performance, ExactRenditionOfRepositoryScoresIsAllCorrect) {
+    for (const std::string& path : RepositoryScores()) {
+        ExpectRenditionAllCorrect(path);
+    }
+}
+
+TEST(Performance, ExactRenditionOfCorpusScoresIsAllCorrect) {
+    const std::vector<std::string> files = SinglePartCorpusScores();
+    if (files.empty()) {
+        GTEST_SKIP() << "no corpus at " << kCorpus;
+    }
+    for (const std::string& path : files) {
+        ExpectRenditionAllCorrect(path);
+    }
+}
+
+TEST(Performance, SimulatorIsSeededAndReportsItsSlips) {
+    Form1 f;
+    ASSERT_TRUE(Load(f, std::string(SCORVIA_SOURCE_DIR) + "/sight/Sight1.xml"));
+    const std::vector<ScoreNote> notes = ExpectedScoreNotes(f);
+    const SimulatedPerformance a = SimulatePerformance(notes, {7, true});
+    const SimulatedPerformance b = SimulatePerformance(notes, {7, true});
+    EXPECT_EQ(EventText(a.events), EventText(b.events));
+    EXPECT_NE(EventText(a.events), EventText(SimulatePerformance(notes, {8, true}).events));
+    // Every note is either played as written or one of the slips.
+    EXPECT_EQ(a.playedRight.size() + static_cast<std::size_t>(a.slips.Missed()), notes.size());
+    // Without slips every note is played, each key let go before it is struck again.
+    const SimulatedPerformance clean = SimulatePerformance(notes, {7, false});
+    EXPECT_EQ(clean.playedRight.size(), notes.size());
+    std::map<int, bool> down;
+    for (const TimedNote& e : clean.events) {
+        EXPECT_NE(down[e.note], e.velocity > 0) << e.timeMs << " " << e.note;
+        down[e.note] = e.velocity > 0;
+    }
+}
+
+/// Plays a simulated performance in the play mode and checks that the judge followed the player
+/// through the slips. Returns the table row.
+std::string JudgeSimulated(const std::string& path, std::uint32_t seed, double& creditedShare) {
+    Form1 f;
+    if (!Load(f, path)) {
+        ADD_FAILURE() << path;
+        return {};
+    }
+    const std::vector<ScoreNote> notes = ExpectedScoreNotes(f);
+    const SimulatedPerformance perf = SimulatePerformance(notes, {seed, true});
+    const Judged j = Judge(f, kModePlay, perf.events);
+    int credited = 0;
+    for (std::int32_t n : perf.playedRight) {
+        credited += f.score.Notes[n].MarkPass1 == 1;
+    }
+    creditedShare = perf.playedRight.empty() ? 1.0 : static_cast<double>(credited) / perf.playedRight.size();
+    // Every note left out or played on a wrong key is wrong.
+    for (const auto* list : {&perf.slips.omitted, &perf.slips.wrongKey, &perf.slips.skippedBeat}) {
+        for (std::int32_t n : *list) {
+            EXPECT_EQ(f.score.Notes[n].MarkPass1, 2) << Name(path) << " note " << n;
+        }
+    }
+    EXPECT_TRUE(j.finished) << Name(path);
+    char row[256];
+    std::snprintf(row, sizeof row, "%-48s %6zu %4d %4zu %4zu %6d %5d %6.1f%%", Name(path).c_str(), notes.size(),
+                  perf.slips.Missed(), perf.slips.omitted.size() + perf.slips.wrongKey.size(),
+                  perf.slips.skippedBeat.size(), j.counts.correct, j.counts.wrong, 100.0 * creditedShare);
+    return row;
+}
+
+TEST(Performance, PlayModeFollowsASimulatedPlayerThroughSlips) {
+    std::vector<std::string> files = SinglePartCorpusScores();
+    if (files.empty()) {
+        GTEST_SKIP() << "no corpus at " << kCorpus;
+    }
+    files.insert(files.begin(), std::string(SCORVIA_SOURCE_DIR) + "/sight/Sight1.xml");
+    std::string table = "score                                             notes miss  o+w skip correct wrong credited\n";
+    int judged = 0;
+    std::uint32_t seed = 1;
+    for (const std::string& path : files) {
+        double share = 0;
+        table += JudgeSimulated(path, seed++, share) + "\n";
+        EXPECT_GE(share, 0.95) << Name(path);
+        ++judged;
+    }
+    EXPECT_GE(judged, 10);
+    std::printf("%s", table.c_str());
+}
+
+} // namespace
+} // namespace scorvia::testing
