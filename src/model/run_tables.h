@@ -59,12 +59,16 @@ struct RunTables {
     std::vector<StrayNote> Strays;
     std::vector<CreditedOnset> Credited;
 
-    /// Forgets the playing of an earlier run.
-    void ForgetPlaying() {
+    /// By note index: bit 0 the note was set up as expected in the first pass, bit 1 in the second.
+    std::vector<std::uint8_t> SetUpPasses;
+
+    /// Forgets the playing of an earlier run, for a score of noteCount notes.
+    void ForgetPlaying(std::size_t noteCount) {
         Unisons = EmptySlotPairs();
         PrevUnisons = EmptySlotPairs();
         Strays.clear();
         Credited.clear();
+        SetUpPasses.assign(noteCount, 0);
     }
 };
 

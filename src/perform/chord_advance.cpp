@@ -174,44 +174,15 @@ void UpdateCounts(Form1& f) {
     f.lblNotesDiff.text = std::to_string(ExtraNotes(f, c));
 }
 
-bool IsExpectedInRange(const Form1& f, std::int32_t position) {
-    if (!IsExpectable(f, position)) {
-        return false;
-    }
-    const NoteRecord& n = *NoteAt(f, position);
-    if (BeforeRange(f, n) || AfterRange(f, n)) {
-        return false;
-    }
-    if (f.PlayOrnaments && (n.ReplacedByOrnament || n.OrnamentKind >= 1)) {
-        return false;
-    }
-    // Within its chord: only the first eleven notes have slots, and a key held by two voices is
-    // expected once.
-    std::int32_t first = position;
-    while (first > 0 && NoteAt(f, first - 1) && NoteAt(f, first - 1)->StartTime == n.StartTime) {
-        --first;
-    }
-    if (position - first >= kChordSlots) {
-        return false;
-    }
-    for (std::int32_t p = first; p < position; ++p) {
-        const NoteRecord& m = *NoteAt(f, p);
-        if (m.KeyIndex == n.KeyIndex && !m.IsGrace && !n.IsGrace && IsExpectable(f, p) &&
-            !(f.PlayOrnaments && (m.ReplacedByOrnament || m.OrnamentKind >= 1))) {
-            return false;
-        }
-    }
-    return true;
-}
-
 void MarkUnplayedNotesWrong(Form1& f) {
-    for (std::int32_t p = 0; p < f.score.NoteCount; ++p) {
-        if (!IsExpectedInRange(f, p)) {
-            continue;
-        }
-        NoteRecord& r = *NoteAt(f, p);
-        if (r.MarkPass1 == 0 && r.MarkPass2 == 0) {
+    const auto& setUp = f.run.SetUpPasses;
+    for (std::size_t n = 0; n < setUp.size() && n < f.score.Notes.size(); ++n) {
+        NoteRecord& r = f.score.Notes[n];
+        if ((setUp[n] & 1) && r.MarkPass1 == 0) {
             r.MarkPass1 = 2;
+        }
+        if ((setUp[n] & 2) && r.MarkPass2 == 0) {
+            r.MarkPass2 = 2;
         }
     }
     UpdateCounts(f);
@@ -340,6 +311,9 @@ bool AdvanceChord(Form1& f, WindowHost& host, bool fLookAhead) {
             if (!duplicate && slot < kChordSlots) {
                 chord[slot] = {note.KeyIndex, n};
                 if (display) {
+                    if (n < static_cast<std::int32_t>(run.SetUpPasses.size())) {
+                        run.SetUpPasses[n] |= f.SecondPass ? 2 : 1;
+                    }
                     run.SavedKeys[slot] = note.KeyIndex;
                     graceSlot[slot] = note.IsGrace;
                     const std::int32_t k = note.KeyIndex;

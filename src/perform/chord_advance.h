@@ -46,10 +46,8 @@ MarkCounts CountMarks(const Form1& f);
 /// negative, so a missed note cannot make up for an extra one.
 std::int32_t ExtraNotes(const Form1& f, const MarkCounts& c);
 
-/// Whether a run with the current range, hand choice and options expects the note at a position.
-bool IsExpectedInRange(const Form1& f, std::int32_t position);
-
-/// At the end of a run that finished by itself: every expected note without a mark was missed.
+/// At the end of a run that finished by itself: every note the run expected (in the pass it was
+/// expected in) and that has no mark was missed.
 void MarkUnplayedNotesWrong(Form1& f);
 
 /// Whether the note at a position can be expected with the run's hand choice and options

@@ -77,7 +77,9 @@ int MatchChord(Form1& f, ChordSlots& chord, std::int32_t nNote, std::int32_t nTi
 
 /// Timing samples and the move to the next chord when a chord is complete.
 void CompleteChord(Form1& f, WindowHost& host, const Match& m) {
-    f.run.PrevUnisons = f.run.Unisons;
+    if (!f.EndReached) { // the final chord presented again keeps the unisons of the real one
+        f.run.PrevUnisons = f.run.Unisons;
+    }
     if (f.PrevChordGap != 0) {
         const std::int32_t sample = floorInt(static_cast<double>(m.t - f.PrevChordTime) / f.PrevChordGap);
         if (f.ChordsDone >= 0 && f.ChordsDone < static_cast<std::int32_t>(f.TimeIntervals.size())) {

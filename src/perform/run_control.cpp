@@ -175,7 +175,7 @@ void imgStart_Click(Form1& f, WindowHost& host) {
     const std::size_t n = static_cast<std::size_t>(std::max<std::int32_t>(f.score.NoteCount, 1));
     f.TimeIntervals.assign(n, 0);
     f.TimePositions.assign(n, 0);
-    f.run.ForgetPlaying();
+    f.run.ForgetPlaying(f.score.Notes.size());
     // 10: redraw the page keeping the range
     f.BusyPointer = true;
     host.CopyPicture();

@@ -1,6 +1,8 @@
 #include "performance_simulator.h"
 
+#include "fake_host.h"
 #include "perform/chord_advance.h"
+#include "perform/run_control.h"
 
 #include <algorithm>
 #include <cmath>
@@ -50,26 +52,51 @@ bool ChordHasKey(const std::vector<ScoreNote>& notes, const Chord& c, int midi) 
 
 } // namespace
 
-std::vector<ScoreNote> ExpectedScoreNotes(const Form1& f) {
+std::vector<ScoreNote> ExpectedScoreNotes(Form1& f) {
+    // The chords a run sets up, in the order it sets them up (repeats, range and hand choice
+    // applied), walked with the run's own advance on a run that is stopped again afterwards.
     std::vector<ScoreNote> out;
-    const ScoreTables& t = f.score;
-    for (std::int32_t p = 0; p < t.NoteCount; ++p) {
-        const std::int32_t n = t.PositionNote[p];
-        const NoteRecord& r = t.Notes[n];
-        bool expected = IsExpectedInRange(f, p);
-        bool unison = false;
-        if (!expected && IsExpectable(f, p) && !r.IsGrace) {
-            for (std::int32_t q = p - 1; q >= 0 && t.Notes[t.PositionNote[q]].StartTime == r.StartTime; --q) {
-                const NoteRecord& o = t.Notes[t.PositionNote[q]];
-                if (o.KeyIndex == r.KeyIndex && !o.IsGrace && IsExpectedInRange(f, q)) {
-                    unison = true;
-                }
+    FakeHost host;
+    const std::int16_t mode = f.Mode;
+    f.Mode = kModeLearn; // no look-ahead needed
+    imgStart_Click(f, host);
+    std::int32_t clock = 0;    // ticks played so far: repeats make the score's ticks go back
+    std::int32_t lastTick = 0; // the score tick of the chord before
+    std::int32_t lastLength = 0;
+    const std::int32_t bound = 2 * f.score.NoteCount + 4;
+    for (std::int32_t step = 0; step < bound && f.RunActive && !f.RunFinished; ++step) {
+        std::vector<ScoreNote> chord;
+        for (const auto& slot : f.run.ExpectedNotes) {
+            if (slot[0] >= 0 && slot[1] >= 0) {
+                const NoteRecord& r = f.score.Notes[slot[1]];
+                chord.push_back({slot[1], r.StartTime, r.Duration, slot[0] + 21, false});
             }
         }
-        if (expected || unison) {
-            out.push_back({n, r.StartTime, r.Duration, r.KeyIndex + 21, unison});
+        for (const auto& u : f.run.Unisons) {
+            if (u[0] >= 0 && u[1] >= 0) {
+                const NoteRecord& r = f.score.Notes[u[1]];
+                chord.push_back({u[1], r.StartTime, r.Duration, u[0] + 21, true});
+            }
+        }
+        if (!chord.empty()) {
+            const std::int32_t tick = chord.front().tick;
+            const std::int32_t gap = tick - lastTick;
+            clock += out.empty() ? 0 : (gap > 0 ? gap : std::max(12, lastLength));
+            lastTick = tick;
+            lastLength = 0;
+            for (ScoreNote& n : chord) {
+                n.tick = clock;
+                lastLength = std::max(lastLength, n.durationTicks);
+                out.push_back(n);
+            }
+        }
+        AdvanceUntilChord(f, host);
+        if (f.EndReached) {
+            break; // the last chord again, waiting to be released
         }
     }
+    imgStop_Click(f, host);
+    f.Mode = mode;
     return out;
 }
 

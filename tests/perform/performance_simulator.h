@@ -16,15 +16,15 @@ namespace scorvia::testing {
 /// One note the run expects, or the second voice of a key the chord holds twice.
 struct ScoreNote {
     std::int32_t note = 0; ///< note index
-    std::int32_t tick = 0;
+    std::int32_t tick = 0; ///< when it is played, in ticks from the start
     std::int32_t durationTicks = 0;
     int midi = 60;
     bool unison = false; ///< a second voice on the key of another note of its chord
 };
 
-/// The notes a run of f expects with its range, hand choice and options, in time order, with
-/// the second voices of unisons.
-std::vector<ScoreNote> ExpectedScoreNotes(const Form1& f);
+/// The notes a run of f expects with its range, hand choice and options, in the order it expects
+/// them, with the second voices of unisons. Ticks count on through repeats.
+std::vector<ScoreNote> ExpectedScoreNotes(Form1& f);
 
 /// The score's own note-ons and note-offs at a steady pace, every voice struck.
 std::vector<TimedNote> ExactRendition(const std::vector<ScoreNote>& notes, double msPerTick = 10.0);

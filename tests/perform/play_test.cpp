@@ -222,7 +222,7 @@ TEST(PlayPlace, MissedNotesCostAndExtraNotesNeverEarnBack) {
 TEST(PlayPlace, ARunThatEndsByItselfCountsWhatWasNeverPlayed) {
     // C D E F for the right hand over a left-hand G; the right hand alone is practised. The player
     // plays C and D, then the run ends: by itself (the end of the music is reached) or by the stop
-    // button.
+    // button. The note the run was waiting for is missed; the run never reached F.
     for (bool byItself : {true, false}) {
         for (std::int16_t mode : {kModeLearn, kModePlay}) {
             Form1 f;
@@ -246,8 +246,8 @@ TEST(PlayPlace, ARunThatEndsByItselfCountsWhatWasNeverPlayed) {
             ASSERT_TRUE(f.Stopped);
             EXPECT_EQ(f.score.Notes[1].MarkPass1, 0) << byItself << mode; // the other hand
             EXPECT_EQ(f.score.Notes[3].MarkPass1, byItself ? 2 : 0) << byItself << mode;
-            EXPECT_EQ(f.score.Notes[4].MarkPass1, byItself ? 2 : 0) << byItself << mode;
-            EXPECT_EQ(f.lblScore.text, byItself ? "50" : "100") << byItself << mode;
+            EXPECT_EQ(f.score.Notes[4].MarkPass1, 0) << byItself << mode;
+            EXPECT_EQ(f.lblScore.text, byItself ? "66" : "100") << byItself << mode;
         }
     }
 }
