@@ -97,6 +97,21 @@ void CompleteChord(Form1& f, WindowHost& host, const Match& m) {
     if (!f.EndReached) {
         f.run.LastChordKeys = f.run.SavedKeys;
         AdvanceUntilChord(f, host);
+        if (f.EndReached) {
+            // The final chord waits for its keys to be released; a key let go before the chord
+            // was complete is released already.
+            bool held = false;
+            for (std::int32_t& key : f.run.LastChordKeys) {
+                if (key >= 0 && key < kKeyRows && !f.run.KeyDown[key]) {
+                    key = -1;
+                }
+                held |= key >= 0;
+            }
+            if (!held) {
+                f.LastChordReleased = true;
+                AdvanceUntilChord(f, host);
+            }
+        }
     }
 }
 
@@ -243,7 +258,8 @@ void MoveToPlace(Form1& f, WindowHost& host, const std::vector<PlaceChord>& ahea
     run.Strays.clear();
     const PlaceChord& target = ahead[found.chord];
     const bool setUp = std::any_of(run.ExpectedNotes.begin(), run.ExpectedNotes.end(), [&](const auto& slot) {
-        return slot[1] >= 0 && std::find(target.notes.begin(), target.notes.end(), slot[1]) != target.notes.end();
+        return slot[1] >= 0 &&
+               std::find(target.notes.begin(), target.notes.end(), slot[1]) != target.notes.end();
     });
     if (f.RunFinished || !setUp) {
         return; // the run could not set the chord up: nothing to credit
@@ -255,7 +271,8 @@ void MoveToPlace(Form1& f, WindowHost& host, const std::vector<PlaceChord>& ahea
             continue;
         }
         Match m;
-        const int before = MatchChord(f, run.ExpectedNotes, strays[i].key + kLowestNote, strays[i].timeMs, false, m);
+        const int before =
+            MatchChord(f, run.ExpectedNotes, strays[i].key + kLowestNote, strays[i].timeMs, false, m);
         if (m.matched) {
             left = before - 1;
             last = m;

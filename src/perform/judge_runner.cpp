@@ -355,8 +355,8 @@ std::string JudgeJson(const Form1& f, const JudgeOutcome& outcome) {
     const MarkCounts c = CountMarks(f);
     std::ostringstream out;
     out << "{\"correct\":" << c.correct << ",\"wrong\":" << c.wrong << ",\"played\":" << f.NotesPlayed
-        << ",\"difference\":" << ExtraNotes(f, c)
-        << ",\"score\":" << Quote(f.lblScore.text) << ",\"notes\":" << Quote(f.lblNotes.text)
+        << ",\"difference\":" << ExtraNotes(f, c) << ",\"score\":" << Quote(f.lblScore.text)
+        << ",\"notes\":" << Quote(f.lblNotes.text)
         << ",\"runFinished\":" << (outcome.runFinished ? "true" : "false") << ",\"marks\":[";
     for (std::int32_t i = 0; i < f.score.NoteCount; ++i) {
         const NoteRecord& r = f.score.Notes[i];

@@ -15,10 +15,10 @@ namespace scorvia {
 
 /// One chord ahead of the run, as the chord advance would set it up.
 struct PlaceChord {
-    std::int32_t tick = 0;    ///< onset in ticks
-    std::int32_t measure = 0; ///< measure number of its notes
-    std::int32_t position = 0; ///< position the chord advance starts from to set it up
-    std::array<std::int32_t, kChordSlots> keys{}; ///< expected key indexes, -1 for empty slots
+    std::int32_t tick = 0;                         ///< onset in ticks
+    std::int32_t measure = 0;                      ///< measure number of its notes
+    std::int32_t position = 0;                     ///< position the chord advance starts from to set it up
+    std::array<std::int32_t, kChordSlots> keys{};  ///< expected key indexes, -1 for empty slots
     std::array<std::int32_t, kChordSlots> notes{}; ///< note index of each slot
 };
 

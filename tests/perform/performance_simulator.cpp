@@ -113,7 +113,8 @@ std::vector<TimedNote> ExactRendition(const std::vector<ScoreNote>& notes, doubl
     return events;
 }
 
-SimulatedPerformance SimulatePerformance(const std::vector<ScoreNote>& notes, const SimulatorOptions& options) {
+SimulatedPerformance SimulatePerformance(const std::vector<ScoreNote>& notes,
+                                         const SimulatorOptions& options) {
     Draw draw(options.seed);
     SimulatedPerformance out;
 
@@ -130,7 +131,7 @@ SimulatedPerformance SimulatePerformance(const std::vector<ScoreNote>& notes, co
     const int count = static_cast<int>(chords.size());
 
     // The slips, on chords well inside the piece and apart from each other.
-    std::set<int> busy;        // chords a slip has taken, with a margin
+    std::set<int> busy;            // chords a slip has taken, with a margin
     std::set<std::size_t> dropped; // score notes not played
     std::map<std::size_t, int> neighbour;
     std::int32_t skipFrom = -1, skipTo = -1;
@@ -236,11 +237,13 @@ SimulatedPerformance SimulatePerformance(const std::vector<ScoreNote>& notes, co
         const double start = onset[c] + draw.Uniform(-jitter, jitter);
         // Chords rolled over up to 40 ms, or struck almost together.
         std::vector<std::size_t> order = chords[c].notes;
-        std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return notes[a].midi < notes[b].midi; });
+        std::sort(order.begin(), order.end(),
+                  [&](std::size_t a, std::size_t b) { return notes[a].midi < notes[b].midi; });
         if (draw.Chance(0.3)) {
             std::reverse(order.begin(), order.end());
         }
-        const double spread = draw.Chance(0.4) ? draw.Uniform(0, std::min(40.0, 0.3 * after)) : draw.Uniform(0, std::min(6.0, 0.1 * after));
+        const double spread = draw.Chance(0.4) ? draw.Uniform(0, std::min(40.0, 0.3 * after))
+                                               : draw.Uniform(0, std::min(6.0, 0.1 * after));
         for (std::size_t k = 0; k < order.size(); ++k) {
             const std::size_t i = order[k];
             if (dropped.count(i) && !neighbour.count(i)) {

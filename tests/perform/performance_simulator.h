@@ -31,9 +31,9 @@ std::vector<TimedNote> ExactRendition(const std::vector<ScoreNote>& notes, doubl
 
 /// What the simulated player did wrong, by note index.
 struct InjectedSlips {
-    std::vector<std::int32_t> omitted;     ///< notes left out
-    std::vector<std::int32_t> wrongKey;    ///< notes played on a neighbouring key instead
-    std::vector<std::int32_t> skippedBeat; ///< notes of the beat the player skipped
+    std::vector<std::int32_t> omitted;             ///< notes left out
+    std::vector<std::int32_t> wrongKey;            ///< notes played on a neighbouring key instead
+    std::vector<std::int32_t> skippedBeat;         ///< notes of the beat the player skipped
     std::int32_t rushFromTick = 0, rushToTick = 0; ///< the stretch played ahead of the beat
     int Missed() const { return static_cast<int>(omitted.size() + wrongKey.size() + skippedBeat.size()); }
 };
@@ -41,7 +41,7 @@ struct InjectedSlips {
 struct SimulatedPerformance {
     std::vector<TimedNote> events;
     InjectedSlips slips;
-    std::vector<std::int32_t> playedRight; ///< notes played as written
+    std::vector<std::int32_t> playedRight;  ///< notes played as written
     std::vector<std::int32_t> touchedTicks; ///< onsets of the chords a slip touched
 };
 
@@ -51,7 +51,8 @@ struct SimulatorOptions {
 };
 
 /// A person's performance of the notes (second voices of unisons are struck once).
-SimulatedPerformance SimulatePerformance(const std::vector<ScoreNote>& notes, const SimulatorOptions& options);
+SimulatedPerformance SimulatePerformance(const std::vector<ScoreNote>& notes,
+                                         const SimulatorOptions& options);
 
 /// The events in the text form `scorvia-cli judge --events` reads.
 std::string EventText(const std::vector<TimedNote>& events);

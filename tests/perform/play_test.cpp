@@ -145,8 +145,9 @@ TEST(PlayPlace, NeverBackwards) {
 TEST(PlayPlace, ARepeatedChordIsNotPassedOver) {
     // A bass note, D, then C-E three times and G. The player misses the bass note and the D and
     // comes in at the first C-E: the run goes there, not to a later repetition.
-    RunFixture r({{0, 48}, {48, 62}, {96, 60}, {96, 64}, {144, 60}, {144, 64}, {192, 60}, {192, 64}, {240, 67}},
-                 kModePlay);
+    RunFixture r(
+        {{0, 48}, {48, 62}, {96, 60}, {96, 64}, {144, 60}, {144, 64}, {192, 60}, {192, 64}, {240, 67}},
+        kModePlay);
     r.Tap(50);
     r.On(60);
     r.On(64);
