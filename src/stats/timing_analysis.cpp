@@ -206,6 +206,8 @@ FinalScore RateRun(double rhythmAccuracy, double noteAccuracy, double tempoAccur
     if (counts.learningMode) {
         extras -= counts.wrong;
     }
+    // Missed notes are wrong already: they must not make up for extra notes.
+    extras = std::max<std::int64_t>(0, extras);
     const std::int64_t right = std::max<std::int64_t>(0, counts.correct - extras);
     const double q = static_cast<double>(right) / static_cast<double>(judged);
     out.notes = std::floor(q * 10000.0) / 100.0;
