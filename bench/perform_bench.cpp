@@ -9,6 +9,7 @@
 #include "engrave/replay.h"
 #include "model/document_source.h"
 #include "model/score_document.h"
+#include "perform/chord_advance.h"
 #include "perform/judge.h"
 #include "perform/run_control.h"
 #include "ui/qt_canvas.h"
@@ -18,6 +19,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -160,6 +162,64 @@ BENCHMARK(BM_ChordCompletingNoteOn)
     ->Arg(kModePlay)
     ->ArgNames({"mode"})
     ->Unit(benchmark::kMicrosecond);
+
+/// The play mode after a slip. Each iteration first plays the chord the run waits for (not
+/// timed), then the timed events: with argument 0 one wrong key that fits no chord ahead (the
+/// search runs and finds nothing), with argument 1 the player having skipped ahead three chords:
+/// a note of the chord before the one played and a note of it, the second moving the run there.
+void BM_PlayModeSearch(benchmark::State& state) {
+    auto s = std::make_unique<Session>();
+    if (!s->Load(kModePlay)) {
+        state.SkipWithError("cannot load the largest corpus score");
+        return;
+    }
+    s->Start();
+    const bool skip = state.range(0) == 1;
+    std::int64_t events = 0;
+    std::int64_t moved = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!s->form.RunActive) {
+            s->Start();
+        }
+        for (int k : s->Expected()) {
+            ProcessNotes(s->form, s->host, k, 80, s->clock += 60);
+        }
+        const std::vector<PlaceChord> ahead = ChordsAhead(s->form, s->host, 2);
+        std::vector<int> keys;
+        if (!skip || ahead.size() < 4) {
+            keys.push_back(22); // A#0: in no chord of the piece
+        } else {
+            // A key of each chord that the chords around it do not have, so the notes say clearly
+            // where the player is.
+            for (int c : {2, 3}) {
+                for (std::int32_t k : ahead[c].keys) {
+                    if (k >= 0) {
+                        keys.push_back(k + 21);
+                        break;
+                    }
+                }
+            }
+        }
+        const std::int32_t before = s->form.run.CurrentPosition;
+        state.ResumeTiming();
+        for (int k : keys) {
+            ProcessNotes(s->form, s->host, k, 80, s->clock += 120);
+        }
+        state.PauseTiming();
+        events += static_cast<std::int64_t>(keys.size());
+        moved += s->form.run.CurrentPosition > before + 1;
+        for (int k : keys) {
+            ProcessNotes(s->form, s->host, k, 0, s->clock += 10);
+        }
+        state.ResumeTiming();
+    }
+    state.counters["events"] = static_cast<double>(events);
+    state.counters["per_event_us"] = benchmark::Counter(
+        static_cast<double>(events), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["moved"] = static_cast<double>(moved);
+}
+BENCHMARK(BM_PlayModeSearch)->Arg(0)->Arg(1)->ArgNames({"skip"})->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace scorvia

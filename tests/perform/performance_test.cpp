@@ -66,29 +66,6 @@ bool Load(Form1& f, const std::string& path) {
     return true;
 }
 
-/// Whether the note table looks read right: notes in time order never go back a measure, and
-/// no onset holds more notes than two hands can strike. Scores read with wrong start times are
-/// left to the reader's tests.
-bool ReadsRight(const Form1& f) {
-    const ScoreTables& t = f.score;
-    std::int32_t measure = -1;
-    std::int32_t onset = -1;
-    int together = 0;
-    for (std::int32_t p = 0; p < t.NoteCount; ++p) {
-        const NoteRecord& r = t.Notes[t.PositionNote[p]];
-        if (r.MeasureNumber < measure) {
-            return false;
-        }
-        measure = r.MeasureNumber;
-        together = r.StartTime == onset ? together + 1 : 1;
-        onset = r.StartTime;
-        if (together > 10 && !t.SkipPosition[p]) {
-            return false;
-        }
-    }
-    return true;
-}
-
 struct Judged {
     MarkCounts counts;
     bool finished = false;
@@ -108,15 +85,11 @@ std::string Name(const std::string& path) {
     return std::filesystem::path(path).filename().string();
 }
 
-/// Returns false when the score is not read right and was left out.
-bool ExpectRenditionAllCorrect(const std::string& path) {
+void ExpectRenditionAllCorrect(const std::string& path) {
     Form1 f;
     EXPECT_TRUE(Load(f, path)) << path;
     if (f.score.NoteCount == 0) {
-        return true; // nothing to play
-    }
-    if (!ReadsRight(f)) {
-        return false;
+        return; // nothing to play
     }
     const std::vector<ScoreNote> notes = ExpectedScoreNotes(f);
     for (std::int16_t mode : {kModeLearn, kModePlay}) {
@@ -126,12 +99,11 @@ bool ExpectRenditionAllCorrect(const std::string& path) {
         EXPECT_EQ(j.counts.correct, static_cast<int>(notes.size())) << Name(path) << " mode " << mode;
         EXPECT_EQ(ExtraNotes(f, j.counts), 0) << Name(path) << " mode " << mode;
     }
-    return true;
 }
 
 TEST(Performance, ExactRenditionOfRepositoryScoresIsAllCorrect) {
     for (const std::string& path : RepositoryScores()) {
-        EXPECT_TRUE(ExpectRenditionAllCorrect(path)) << path;
+        ExpectRenditionAllCorrect(path);
     }
 }
 
@@ -140,14 +112,8 @@ TEST(Performance, ExactRenditionOfCorpusScoresIsAllCorrect) {
     if (files.empty()) {
         GTEST_SKIP() << "no corpus at " << kCorpus;
     }
-    std::string left;
     for (const std::string& path : files) {
-        if (!ExpectRenditionAllCorrect(path)) {
-            left += " " + Name(path);
-        }
-    }
-    if (!left.empty()) {
-        std::printf("left out, read with start times out of order:%s\n", left.c_str());
+        ExpectRenditionAllCorrect(path);
     }
 }
 
@@ -181,7 +147,7 @@ std::string JudgeSimulated(const std::string& path, std::uint32_t seed, double& 
         ADD_FAILURE() << path;
         return {};
     }
-    if (f.score.NoteCount == 0 || !ReadsRight(f)) {
+    if (f.score.NoteCount == 0) {
         return {};
     }
     const std::vector<ScoreNote> notes = ExpectedScoreNotes(f);
