@@ -1,5 +1,6 @@
 #include "app/score_loader.h"
 
+#include "layout/layout_pass.h"
 #include "model/note_reader.h"
 
 #include <filesystem>
@@ -87,6 +88,11 @@ void ReadLoadedScore(Form1& form, DocumentSource& source, WindowHost* host) {
     settings.TraceEnabled = form.TraceEnabled;
     settings.TwipsPerPixel = form.TwipsPerPixel;
     FormReaderObserver observer(form, host);
+    // The layout the file leaves out is filled in first, so that the reader and the engraving
+    // both see the same note places and system breaks.
+    if (form.Document) {
+        LayOutScore(*form.Document);
+    }
     static const pugi::xml_document kEmpty;
     SortNotesEX(form.Document ? *form.Document : kEmpty, form.score, form.range, settings, source, &observer);
     form.Picture1.backColour = kScoreBackground;

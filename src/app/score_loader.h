@@ -24,10 +24,11 @@ std::string EffectiveServerBase(const Form1& form);
 /// The local level file "sight/Sight<level>.xml" under the application folder.
 std::string LevelFilePath(const Form1& form);
 
-/// Reads Form1::Document into the note tables and engraves it: clears Picture1, runs the note
-/// reader with the window's settings (the window disabled, Timer1 and Timer2 stopped, the progress
-/// bar running), gives Picture1 its grey background, runs the engraving pass for a new score and
-/// marks the score as shown. Without a host (the command-line tool) only the reader runs.
+/// Reads Form1::Document into the note tables and engraves it: clears Picture1, fills in the
+/// layout the file leaves out (LayOutScore), runs the note reader with the window's settings (the
+/// window disabled, Timer1 and Timer2 stopped, the progress bar running), gives Picture1 its grey
+/// background, runs the engraving pass for a new score and marks the score as shown. Without a host (the
+/// command-line tool) only the reader runs.
 void ReadLoadedScore(Form1& form, DocumentSource& source, WindowHost* host);
 
 /// Loads the score at Form1::FilePath and shows it. A remote address is only tried when the

@@ -4,6 +4,9 @@
 #include "cli/judge_command.h"
 #include "cli/notes_command.h"
 #include "engrave/draw_music.h"
+#include "layout/layout_pass.h"
+#include "model/document_source.h"
+#include "model/score_document.h"
 
 #include <filesystem>
 #include <iostream>
@@ -17,7 +20,8 @@ int Usage() {
                  "       scorvia-cli judge FILE (--events EVENTS | --midi PERF.mid) [options]\n"
                  "       scorvia-cli render FILE -o OUT.png [--width PX] [--server BASE]\n"
                  "       scorvia-cli dlist FILE [--server BASE]\n"
-                 "       scorvia-cli generate --grade N [--seed S] [options] -o OUT.musicxml\n";
+                 "       scorvia-cli generate --grade N [--seed S] [options] -o OUT.musicxml\n"
+                 "       scorvia-cli layout FILE\n";
     return 2;
 }
 
@@ -33,6 +37,23 @@ std::string AppFolder(const char* argv0) {
         return exe.parent_path().string();
     }
     return std::filesystem::absolute(argv0, ec).parent_path().string();
+}
+
+/// Prints the score as MusicXML after the layout pass, with the layout Scorvia filled in.
+int Layout(const std::vector<std::string>& args) {
+    if (args.size() != 1 || args[0].empty() || args[0].rfind("--", 0) == 0) {
+        return Usage();
+    }
+    scorvia::LocalDocumentSource source;
+    scorvia::LoadedDocument loaded = scorvia::LoadMusicXml(source, args[0], true);
+    if (!loaded) {
+        std::cerr << "error " << static_cast<int>(loaded.error.code) << ": " << loaded.error.reason << "\n";
+        return 1;
+    }
+    scorvia::LayOutScore(*loaded.document);
+    loaded.document->save(std::cout, "  ");
+    std::cout.flush();
+    return std::cout ? 0 : 1;
 }
 
 int Notes(const std::vector<std::string>& args, const char* argv0) {
@@ -86,6 +107,9 @@ int main(int argc, char** argv) {
     }
     if (command == "generate") {
         return scorvia::GenerateCommand(args, AppFolder(argv[0]));
+    }
+    if (command == "layout") {
+        return Layout(args);
     }
     if (command == "dlist") {
         return scorvia::cli::RunDlist(argc, argv, AppFolder(argv[0]));

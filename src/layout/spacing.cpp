@@ -1,0 +1,297 @@
+// Horizontal spacing inside a measure: every onset of the measure, across parts, staves and
+// voices, is one column; the space after a column grows with the logarithm of the time to the
+// next one, and never gets smaller than what the heads, dots, flags, accidentals and grace notes
+// of the neighbouring columns need.
+
+#include "layout/spacing.h"
+
+#include "layout/xml_edit.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace scorvia::layout {
+
+namespace {
+
+// Sizes of the music font at the engraving's fixed size, in score units (a staff space is 10).
+constexpr double kHeadWidth = 12;
+constexpr double kWholeHeadWidth = 17;
+constexpr double kDotRoom = 22;
+constexpr double kExtraDotRoom = 6;
+constexpr double kFlagRoom = 22;
+constexpr double kColumnGap = 4;
+constexpr double kEndGap = 10;
+constexpr double kAccidentalRoom = 15; // the engraving sets an accidental 13 units left of its head
+constexpr double kAccidentalStep = 9;  // and each further one of the same onset 9 units further
+constexpr double kGraceGap = 13;
+constexpr double kGraceLead = 6;
+constexpr double kClefChangeRoom = 36;
+constexpr double kLeftPad = 12;
+constexpr double kEmptyMinWidth = 60;
+
+bool IsFlagged(const std::string& type) {
+    return type == "eighth" || type == "16th" || type == "32nd" || type == "64th" || type == "128th" ||
+           type == "256th";
+}
+
+double RightNeed(const NoteItem& n) {
+    double need =
+        n.type == "whole" || n.type == "breve" || (n.type.empty() && !n.rest) ? kWholeHeadWidth : kHeadWidth;
+    if (n.dots > 0) {
+        need = std::max(need, kDotRoom + kExtraDotRoom * (n.dots - 1));
+    }
+    if (!n.rest && !n.hasBeam && IsFlagged(n.type)) {
+        need = std::max(need, kFlagRoom);
+    }
+    return need;
+}
+
+bool TakesColumn(const NoteItem& n) {
+    return n.printed && !n.grace && !(n.rest && n.measureRest);
+}
+
+double SolveStretch(const MeasureSpacing& m, double width) {
+    double lo = 0, hi = 1;
+    while (m.Width(hi) < width && hi < 1024) {
+        hi *= 2;
+    }
+    if (m.Width(lo) >= width) {
+        return 0;
+    }
+    for (int i = 0; i < 40; ++i) {
+        const double mid = (lo + hi) / 2;
+        (m.Width(mid) < width ? lo : hi) = mid;
+    }
+    return lo;
+}
+
+} // namespace
+
+double IdealSpace(const Rational& quarters) {
+    const double q = quarters.ToDouble();
+    if (!(q > 0)) {
+        return 0;
+    }
+    // A 16th gets two staff spaces, each doubling of the value 1.2 spaces more.
+    return std::max(12.0, 20 + 12 * std::log2(q / 0.25));
+}
+
+double MeasureSpacing::Width(double s) const {
+    const double lead = systemStart ? header : leftPad;
+    if (columns.empty()) {
+        return std::max({lead + s * endIdeal + trailing, minWidth, kEmptyMinWidth});
+    }
+    double x = lead + columns.front().leftNeed;
+    for (std::size_t i = 0; i + 1 < columns.size(); ++i) {
+        const Column& c = columns[i];
+        x += std::max(s * c.ideal, c.rightNeed + kColumnGap + columns[i + 1].leftNeed);
+    }
+    const Column& last = columns.back();
+    const double w = x + std::max(s * endIdeal, last.rightNeed + kEndGap) + trailing;
+    return std::max(w, minWidth);
+}
+
+double MeasureSpacing::Place(double s) {
+    if (mode == MeasureMode::FixedWidth) {
+        s = SolveStretch(*this, givenWidth);
+    }
+    const double lead = systemStart ? header : leftPad;
+    double x = lead;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        if (i == 0) {
+            x += columns[i].leftNeed;
+        } else {
+            const Column& c = columns[i - 1];
+            x += std::max(s * c.ideal, c.rightNeed + kColumnGap + columns[i].leftNeed);
+        }
+        columns[i].x = x;
+    }
+    return mode == MeasureMode::Computed ? Width(s) : givenWidth;
+}
+
+double MeasureSpacing::SystemWidth(double s) const {
+    return mode == MeasureMode::Computed ? Width(s) : givenWidth;
+}
+
+std::vector<MeasureSpacing> BuildSpacing(const ScoreModel& model, double scale) {
+    std::vector<MeasureSpacing> out(model.measureCount);
+    for (std::size_t m = 0; m < model.measureCount; ++m) {
+        MeasureSpacing& sp = out[m];
+        bool allWidths = true, allPlaced = true, anyWidth = false;
+        double givenX = 0;
+        std::vector<Rational> onsets;
+        for (const PartModel& part : model.parts) {
+            if (m >= part.measures.size()) {
+                continue;
+            }
+            const PartMeasure& pm = part.measures[m];
+            allWidths &= pm.hasWidth;
+            if (pm.hasWidth && !anyWidth) {
+                sp.givenWidth = pm.width * scale;
+                anyWidth = true;
+            }
+            if (sp.end < pm.end) {
+                sp.end = pm.end;
+            }
+            for (const NoteItem& n : pm.notes) {
+                if (!n.printed || (n.rest && n.measureRest)) {
+                    continue;
+                }
+                if (n.hasX) {
+                    givenX = std::max(givenX, LeadingNumber(n.node.attribute("default-x").value()) * scale);
+                } else if (!n.rest) {
+                    allPlaced = false; // rests without a place are common in laid-out files
+                }
+                if (TakesColumn(n)) {
+                    onsets.push_back(n.onset);
+                }
+            }
+            sp.keyAccidentals = std::max(sp.keyAccidentals, std::abs(pm.fifthsInForce));
+            sp.timeAtStart |= pm.timeAtStart;
+            sp.keyChangeAtStart |= pm.keyAtStart && m > 0;
+            sp.clefChangeAtStart |= pm.clefAtStart && m > 0;
+        }
+        sp.mode = allWidths && allPlaced ? MeasureMode::Given
+                  : allWidths            ? MeasureMode::FixedWidth
+                                         : MeasureMode::Computed;
+        if (allPlaced && !allWidths) {
+            // The notes are placed but the width is missing: the width covers them, nothing moves.
+            sp.minWidth = givenX + 20;
+        } else if (givenX > 0) {
+            sp.minWidth = givenX + 20;
+        }
+        std::sort(onsets.begin(), onsets.end());
+        onsets.erase(std::unique(onsets.begin(), onsets.end()), onsets.end());
+        sp.columns.resize(onsets.size());
+        for (std::size_t i = 0; i < onsets.size(); ++i) {
+            sp.columns[i].onset = onsets[i];
+        }
+        if (sp.end == Rational(0) && onsets.empty()) {
+            // An empty measure lasts what its time signature says.
+            const PartModel& first = model.parts.front();
+            if (m < first.measures.size()) {
+                const PartMeasure& pm = first.measures[m];
+                sp.end = Rational(4 * pm.beats, pm.beatType);
+            }
+        }
+        for (std::size_t i = 0; i < sp.columns.size(); ++i) {
+            const Rational next = i + 1 < sp.columns.size() ? sp.columns[i + 1].onset : sp.end;
+            sp.columns[i].ideal = IdealSpace(next - sp.columns[i].onset);
+        }
+        sp.endIdeal = sp.columns.empty() ? IdealSpace(sp.end) : sp.columns.back().ideal;
+        if (!sp.columns.empty()) {
+            sp.columns.back().ideal = 0;
+        }
+        sp.leftPad = kLeftPad + (sp.keyChangeAtStart ? 12.0 * sp.keyAccidentals + 12 : 0) +
+                     (sp.timeAtStart && m > 0 ? 28 : 0);
+        sp.header = 12.0 * sp.keyAccidentals + (sp.timeAtStart ? 90 : 60);
+    }
+    return out;
+}
+
+/// Column of an onset in a sorted column list, or -1.
+int ColumnOf(const std::vector<Column>& columns, const Rational& onset) {
+    auto it = std::lower_bound(columns.begin(), columns.end(), onset,
+                               [](const Column& c, const Rational& t) { return c.onset < t; });
+    return it != columns.end() && it->onset == onset ? static_cast<int>(it - columns.begin()) : -1;
+}
+
+void AssignColumns(ScoreModel& model, std::vector<MeasureSpacing>& spacing) {
+    for (std::size_t m = 0; m < spacing.size(); ++m) {
+        MeasureSpacing& sp = spacing[m];
+        std::vector<int> accidentals(sp.columns.size(), 0);
+        std::vector<int> graces(sp.columns.size(), 0);
+        std::vector<bool> graceAccidental(sp.columns.size(), false);
+        for (PartModel& part : model.parts) {
+            if (m >= part.measures.size()) {
+                continue;
+            }
+            PartMeasure& pm = part.measures[m];
+            for (NoteItem& n : pm.notes) {
+                if (!n.printed) {
+                    continue;
+                }
+                n.column = ColumnOf(sp.columns, n.onset);
+                if (n.column < 0) {
+                    continue;
+                }
+                Column& c = sp.columns[static_cast<std::size_t>(n.column)];
+                const auto k = static_cast<std::size_t>(n.column);
+                if (n.grace) {
+                    if (n.graceIndex > 0) {
+                        graces[k] = std::max(graces[k], n.graceIndex);
+                        graceAccidental[k] = graceAccidental[k] || n.accidental;
+                    }
+                    continue;
+                }
+                if (n.rest && n.measureRest) {
+                    continue;
+                }
+                c.rightNeed = std::max(c.rightNeed, RightNeed(n));
+                accidentals[k] += n.accidental ? 1 : 0;
+            }
+            for (const SignChange& ch : pm.changes) {
+                if (ch.clef && ch.onset > Rational(0)) {
+                    const int k = ColumnOf(sp.columns, ch.onset);
+                    if (k >= 0) {
+                        sp.columns[static_cast<std::size_t>(k)].leftNeed += kClefChangeRoom;
+                    }
+                }
+            }
+        }
+        for (std::size_t k = 0; k < sp.columns.size(); ++k) {
+            double left = 0;
+            if (accidentals[k] > 0) {
+                left += kAccidentalRoom + kAccidentalStep * (accidentals[k] - 1);
+            }
+            if (graces[k] > 0) {
+                left += kGraceLead + kGraceGap * graces[k] + (graceAccidental[k] ? 10 : 0);
+            }
+            sp.columns[k].leftNeed += left;
+            sp.columns[k].rightNeed = std::max(sp.columns[k].rightNeed, kHeadWidth);
+        }
+    }
+}
+
+void WriteSpacing(ScoreModel& model, std::vector<MeasureSpacing>& spacing, double scale) {
+    const double toTenths = scale > 0 ? 1 / scale : 1;
+    for (std::size_t m = 0; m < spacing.size(); ++m) {
+        MeasureSpacing& sp = spacing[m];
+        if (sp.mode == MeasureMode::Given) {
+            continue;
+        }
+        const double width = sp.mode == MeasureMode::Computed ? sp.Width(sp.stretch) : sp.givenWidth;
+        for (PartModel& part : model.parts) {
+            if (m >= part.measures.size()) {
+                continue;
+            }
+            for (NoteItem& n : part.measures[m].notes) {
+                if (!n.printed || n.hasX) {
+                    continue;
+                }
+                double x = 0;
+                if (n.rest && n.measureRest) {
+                    if (n.type.empty() || n.type == "whole") {
+                        continue; // the engraving centres whole rests itself
+                    }
+                    x = width / 2 - 6;
+                } else if (n.column >= 0) {
+                    x = sp.columns[static_cast<std::size_t>(n.column)].x;
+                    if (n.grace) {
+                        x -= kGraceGap * std::max(n.graceIndex, 1) + 2;
+                    }
+                } else if (n.grace) {
+                    // Grace notes after the last note of the measure stand before its barline.
+                    x = width - sp.trailing - kEndGap - kGraceGap * std::max(-n.graceIndex, 1);
+                } else {
+                    continue;
+                }
+                SetNumberAttribute(n.node, "default-x", std::round(x * toTenths));
+                n.hasX = true;
+            }
+        }
+    }
+}
+
+} // namespace scorvia::layout

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "layout/score_model.h"
+#include "layout/spacing.h"
+
+#include <vector>
+
+namespace scorvia::layout {
+
+/// Groups the eighths and shorter notes of every voice into beams by the beat of the time
+/// signature (compound meters by the dotted beat) and writes the `beam` elements. Only for a
+/// score that has no beams at all. Returns the number of groups.
+int AddBeams(ScoreModel& model);
+
+/// Writes stem directions where notes have no `stem`, and, when lengths are wanted, stem
+/// `default-y` where stems have none: 3.5 spaces from the outermost head, reaching the middle
+/// line from ledger notes, and for a beamed group ending on one straight beam. Returns the
+/// number of stems written.
+int SetStems(ScoreModel& model, const std::vector<MeasureSpacing>& spacing, double scale, bool lengths);
+
+/// Places the rests of staves with two or more voices above (first voice) or below (second voice)
+/// the other voice's notes, by `display-step` and `display-octave`. Returns the number placed.
+int PlaceRests(ScoreModel& model, const std::vector<MeasureSpacing>& spacing);
+
+} // namespace scorvia::layout

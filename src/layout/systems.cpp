@@ -1,0 +1,315 @@
+// Systems: the page from the defaults, where systems break, how each system is justified to the
+// page width, and the print elements and measure widths that tell the engraving.
+
+#include "layout/systems.h"
+
+#include "layout/xml_edit.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace scorvia::layout {
+
+namespace {
+
+// The defaults the pass writes: 7 mm per staff height of 40 tenths on an A4 page (210 x 297 mm
+// = 1200 x 1697 tenths at that size), margins of 15 mm.
+constexpr double kMillimeters = 7.0;
+constexpr double kPageWidth = 1200;
+constexpr double kPageHeight = 1697;
+constexpr double kPageMargin = 85;
+constexpr double kSystemDistance = 120;
+constexpr double kStaffDistance = 70;
+// A file whose measures run a little past the page width keeps its single system: only a real
+// overflow (measures laid out as one endless line) is broken into systems.
+constexpr double kOverflow = 1.1;
+
+pugi::xml_node TextChild(pugi::xml_node parent, const char* name, double value,
+                         std::initializer_list<std::string_view> later) {
+    pugi::xml_node c = InsertChildInOrder(parent, name, later);
+    c.text().set(FormatNumber(value).c_str());
+    return c;
+}
+
+/// A first part of two staves needs a staff distance, or the engraving draws one staff; a file
+/// that gives one in any print has chosen. (A second part of one staff finds its place below the
+/// first without it.)
+bool NeedsLowerStaff(const ScoreModel& model) {
+    if (model.parts.empty() || model.parts.front().staves < 2) {
+        return false;
+    }
+    for (const PartMeasure& pm : model.parts.front().measures) {
+        for (pugi::xml_node print : pm.node.children()) {
+            if (BaseNameOf(print) == "print" && ChildNamed(print, "staff-layout")) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+double ChildValue(pugi::xml_node node, std::string_view name) {
+    return LeadingNumber(ChildNamed(node, name).child_value());
+}
+
+} // namespace
+
+bool FillDefaults(ScoreModel& model) {
+    bool added = false;
+    pugi::xml_node defaults = ChildNamed(model.score, "defaults");
+    if (!defaults) {
+        defaults = InsertChildInOrder(model.score, "defaults", {"credit", "part-list", "part"});
+        added = true;
+    }
+    pugi::xml_node scaling = ChildNamed(defaults, "scaling");
+    if (!scaling) {
+        scaling = defaults.prepend_child("scaling");
+        added = true;
+    }
+    if (!ChildNamed(scaling, "millimeters")) {
+        TextChild(scaling, "millimeters", kMillimeters, {"tenths"});
+        if (!ChildNamed(scaling, "tenths")) {
+            TextChild(scaling, "tenths", 40, {});
+        }
+        added = true;
+    }
+    pugi::xml_node page = ChildNamed(defaults, "page-layout");
+    if (!page) {
+        page = InsertChildInOrder(defaults, "page-layout",
+                                  {"system-layout", "staff-layout", "appearance", "music-font", "word-font",
+                                   "lyric-font", "lyric-language"});
+        added = true;
+    }
+    if (!ChildNamed(page, "page-height")) {
+        TextChild(page, "page-height", kPageHeight, {"page-width", "page-margins"});
+        added = true;
+    }
+    if (!ChildNamed(page, "page-width")) {
+        TextChild(page, "page-width", kPageWidth, {"page-margins"});
+        added = true;
+    }
+    if (!ChildNamed(page, "page-margins")) {
+        pugi::xml_node margins = page.append_child("page-margins");
+        margins.append_attribute("type").set_value("both");
+        for (const char* name : {"left-margin", "right-margin", "top-margin", "bottom-margin"}) {
+            TextChild(margins, name, kPageMargin, {});
+        }
+        added = true;
+    }
+    pugi::xml_node system = ChildNamed(defaults, "system-layout");
+    if (!system) {
+        system = InsertChildInOrder(
+            defaults, "system-layout",
+            {"staff-layout", "appearance", "music-font", "word-font", "lyric-font", "lyric-language"});
+        added = true;
+    }
+    if (!ChildNamed(system, "system-distance") && !ChildNamed(system, "top-system-distance")) {
+        TextChild(system, "system-distance", kSystemDistance, {"top-system-distance", "system-dividers"});
+        added = true;
+    }
+    if (NeedsLowerStaff(model) && !ChildNamed(defaults, "staff-layout")) {
+        pugi::xml_node staff =
+            InsertChildInOrder(defaults, "staff-layout",
+                               {"appearance", "music-font", "word-font", "lyric-font", "lyric-language"});
+        TextChild(staff, "staff-distance", kStaffDistance, {});
+        added = true;
+    }
+    return added;
+}
+
+PageGeometry ReadPageGeometry(const ScoreModel& model) {
+    PageGeometry g;
+    double scale = 0, pageWidth = 0, left = 0, right = 0, systemLeft = 0;
+    for (pugi::xml_node defaults : model.score.children()) {
+        if (BaseNameOf(defaults) != "defaults") {
+            continue;
+        }
+        for (pugi::xml_node c : defaults.children()) {
+            const std::string_view name = BaseNameOf(c);
+            if (name == "scaling" && ChildNamed(c, "millimeters")) {
+                scale = ChildValue(c, "millimeters") / 7.2319;
+            } else if (name == "page-layout") {
+                if (ChildNamed(c, "page-width")) {
+                    pageWidth = std::round(ChildValue(c, "page-width") * scale);
+                }
+                for (pugi::xml_node margins : c.children()) {
+                    if (BaseNameOf(margins) == "page-margins") {
+                        left = std::round(ChildValue(margins, "left-margin") * scale);
+                        right = std::round(ChildValue(margins, "right-margin") * scale);
+                    }
+                }
+            } else if (name == "system-layout") {
+                if (pugi::xml_node m = ChildNamed(c, "system-margins")) {
+                    systemLeft = std::round(ChildValue(m, "left-margin") * scale);
+                }
+            }
+        }
+    }
+    g.scale = scale > 0.01 && scale < 100 ? scale : 1;
+    // The engraving's line runs from systemLeft + 20 to pageWidth - margins + 20.
+    g.systemWidth = std::max(200.0, pageWidth - left - right - systemLeft);
+    return g;
+}
+
+namespace {
+
+void SetCourtesy(std::vector<MeasureSpacing>& spacing) {
+    for (std::size_t m = 0; m + 1 < spacing.size(); ++m) {
+        const MeasureSpacing& next = spacing[m + 1];
+        double trailing = next.clefChangeAtStart ? 30 : 0;
+        if (next.systemStart) {
+            trailing += next.keyChangeAtStart ? 12.0 * next.keyAccidentals + 15 : 0;
+            trailing += next.timeAtStart ? 30 : 0;
+        }
+        spacing[m].trailing = trailing;
+    }
+}
+
+std::vector<bool> GreedyBreaks(std::vector<MeasureSpacing>& spacing, double available) {
+    std::vector<bool> starts(spacing.size(), false);
+    for (MeasureSpacing& sp : spacing) {
+        sp.systemStart = false;
+    }
+    SetCourtesy(spacing);
+    double used = 0;
+    for (std::size_t m = 0; m < spacing.size(); ++m) {
+        MeasureSpacing& sp = spacing[m];
+        const double w = sp.SystemWidth(1);
+        if (m == 0 || used + w > available) {
+            starts[m] = true;
+            sp.systemStart = true;
+            used = sp.SystemWidth(1);
+        } else {
+            used += w;
+        }
+    }
+    return starts;
+}
+
+double SystemWidthAt(const std::vector<MeasureSpacing>& spacing, std::size_t a, std::size_t b, double s) {
+    double total = 0;
+    for (std::size_t m = a; m < b; ++m) {
+        total += spacing[m].SystemWidth(s);
+    }
+    return total;
+}
+
+void Justify(std::vector<MeasureSpacing>& spacing, std::size_t a, std::size_t b, double available,
+             bool last) {
+    bool stretches = false;
+    for (std::size_t m = a; m < b; ++m) {
+        stretches |= spacing[m].Stretches();
+    }
+    if (!stretches) {
+        return;
+    }
+    const double natural = SystemWidthAt(spacing, a, b, 1);
+    double s = 1;
+    if (!(last && natural <= available)) {
+        double lo = 0, hi = 1;
+        while (SystemWidthAt(spacing, a, b, hi) < available && hi < 1024) {
+            hi *= 2;
+        }
+        for (int i = 0; i < 40; ++i) {
+            const double mid = (lo + hi) / 2;
+            (SystemWidthAt(spacing, a, b, mid) < available ? lo : hi) = mid;
+        }
+        s = lo;
+    }
+    for (std::size_t m = a; m < b; ++m) {
+        spacing[m].stretch = s;
+    }
+}
+
+void AddPrint(PartMeasure& pm, bool newSystem) {
+    if (pm.hasPrint) {
+        return;
+    }
+    pugi::xml_node print = pm.node.prepend_child("print");
+    if (newSystem) {
+        print.append_attribute("new-system").set_value("yes");
+    }
+    pm.hasPrint = true;
+    pm.breakBefore = newSystem;
+}
+
+} // namespace
+
+int LayOutSystems(ScoreModel& model, std::vector<MeasureSpacing>& spacing, const PageGeometry& page) {
+    const std::size_t n = spacing.size();
+    if (n == 0) {
+        return 0;
+    }
+    std::vector<bool> starts(n, false);
+    starts[0] = true;
+    bool anyToLayOut = false;
+    double givenTotal = 0;
+    for (const MeasureSpacing& sp : spacing) {
+        anyToLayOut |= sp.mode != MeasureMode::Given;
+        givenTotal += sp.givenWidth;
+    }
+    bool computedBreaks = false;
+    if (model.hasAnyBreak) {
+        for (std::size_t m = 1; m < n; ++m) {
+            for (const PartModel& part : model.parts) {
+                if (m < part.measures.size() && part.measures[m].breakBefore) {
+                    starts[m] = true;
+                }
+            }
+        }
+    } else if (anyToLayOut || givenTotal > page.systemWidth * kOverflow) {
+        starts = GreedyBreaks(spacing, page.systemWidth);
+        computedBreaks = true;
+    }
+    for (std::size_t m = 0; m < n; ++m) {
+        spacing[m].systemStart = starts[m];
+    }
+    SetCourtesy(spacing);
+
+    int systems = 0;
+    for (std::size_t a = 0; a < n;) {
+        std::size_t b = a + 1;
+        while (b < n && !starts[b]) {
+            ++b;
+        }
+        Justify(spacing, a, b, page.systemWidth, b == n);
+        ++systems;
+        // Widths: the engraving advances by floor(width x scale) per measure, so each width is
+        // written to land its barline on the rounded running position.
+        double exact = 0;
+        double placed = 0;
+        for (std::size_t m = a; m < b; ++m) {
+            MeasureSpacing& sp = spacing[m];
+            const double w = sp.Place(sp.stretch);
+            exact += w;
+            if (sp.mode != MeasureMode::Computed) {
+                placed += std::floor(sp.givenWidth + 1e-9);
+                continue;
+            }
+            const double delta = std::max(1.0, std::round(exact) - placed);
+            placed += delta;
+            const double tenths = (delta + 0.3) / page.scale;
+            for (PartModel& part : model.parts) {
+                if (m < part.measures.size()) {
+                    SetNumberAttribute(part.measures[m].node, "width", std::round(tenths * 100) / 100);
+                    part.measures[m].hasWidth = true;
+                }
+            }
+        }
+        a = b;
+    }
+    // Every system starts with a print: the engraving draws staves only there.
+    for (std::size_t m = 0; m < n; ++m) {
+        if (!starts[m] || (m > 0 && !computedBreaks)) {
+            continue;
+        }
+        for (PartModel& part : model.parts) {
+            if (m < part.measures.size()) {
+                AddPrint(part.measures[m], m > 0);
+            }
+        }
+    }
+    return systems;
+}
+
+} // namespace scorvia::layout
