@@ -221,7 +221,7 @@ int AddBeams(ScoreModel& model) {
     for (PartModel& part : model.parts) {
         for (PartMeasure& pm : part.measures) {
             Rational beat(4, pm.beatType);
-            if (pm.beats % 3 == 0 && pm.beats > 3 && pm.beatType >= 8) {
+            if (pm.beats % 3 == 0 && pm.beatType >= 8) { // compound: the dotted beat
                 beat = Rational(12, pm.beatType);
             }
             // Chord heads of each voice in time order, split where a beat or a rest intervenes.

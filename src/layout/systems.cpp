@@ -48,6 +48,24 @@ bool NeedsLowerStaff(const ScoreModel& model) {
     return true;
 }
 
+/// Whether the file's prints say how far apart its systems stand.
+bool PrintsGiveDistances(const ScoreModel& model) {
+    for (const PartModel& part : model.parts) {
+        for (const PartMeasure& pm : part.measures) {
+            for (pugi::xml_node print : pm.node.children()) {
+                if (BaseNameOf(print) != "print") {
+                    continue;
+                }
+                const pugi::xml_node layout = ChildNamed(print, "system-layout");
+                if (ChildNamed(layout, "system-distance") || ChildNamed(layout, "top-system-distance")) {
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
 double ChildValue(pugi::xml_node node, std::string_view name) {
     return LeadingNumber(ChildNamed(node, name).child_value());
 }
@@ -97,13 +115,14 @@ bool FillDefaults(ScoreModel& model) {
         added = true;
     }
     pugi::xml_node system = ChildNamed(defaults, "system-layout");
-    if (!system) {
+    if (!system && !PrintsGiveDistances(model)) {
         system = InsertChildInOrder(
             defaults, "system-layout",
             {"staff-layout", "appearance", "music-font", "word-font", "lyric-font", "lyric-language"});
         added = true;
     }
-    if (!ChildNamed(system, "system-distance") && !ChildNamed(system, "top-system-distance")) {
+    if (system && !ChildNamed(system, "system-distance") && !ChildNamed(system, "top-system-distance") &&
+        !PrintsGiveDistances(model)) {
         TextChild(system, "system-distance", kSystemDistance, {"top-system-distance", "system-dividers"});
         added = true;
     }
