@@ -11,6 +11,7 @@
 #include "ui/midi_event_pump.h"
 #include "ui/picture_box.h"
 #include "ui/splash_dialog.h"
+#include "ui/time_accuracy_dialog.h"
 #include "ui/twips.h"
 
 #include <QCoreApplication>
@@ -191,7 +192,14 @@ void AppHost::ShowMidiDialog() {
     MidiDialog::RunModal(m_form, m_window);
 }
 
-void AppHost::ShowTimeAccuracy() {}
+void AppHost::ShowTimeAccuracy() {
+    TimeAccuracyDialog dialog(m_form, m_window);
+    // Opening the window rated the run: the main window shows the new totals behind it.
+    if (m_beforeEvents) {
+        m_beforeEvents();
+    }
+    dialog.exec();
+}
 
 void AppHost::ShowDirectory() {
     // Until the online directory exists, the directory button opens a local score.

@@ -35,6 +35,8 @@ constexpr Entry kEntries[] = {
     {"PIANODIS", "piano_dis"},
     {"STATS", "stats"},
     {"STATSDIS", "stats_dis"},
+    {"TIMEGRAPH", "time_graph"},
+    {"TIMEROLL", "time_roll"},
     {"MIDI", "midi"},
     {"HELP", "help"},
     {"DIRECTORY", "directory"},

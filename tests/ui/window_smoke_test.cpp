@@ -8,12 +8,14 @@
 #include "ui/main_window.h"
 #include "ui/score_loading.h"
 #include "ui/splash_dialog.h"
+#include "ui/time_accuracy_dialog.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
@@ -159,6 +161,89 @@ TEST(WindowSmoke, PracticeRunFromTheToolbarWithTheKeyboard) {
     const QImage shot = w.window->grab().toImage();
     EXPECT_FALSE(shot.isNull());
     EXPECT_TRUE(shot.save(SCORVIA_BINARY_DIR "/gui-smoke.png"));
+}
+
+/// Presses, moves and releases the left button on a widget.
+void Mouse(QWidget* widget, QEvent::Type type, int x, int y) {
+    const QPointF at(x, y);
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent e(type, at, widget->mapToGlobal(at),
+                  type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held, Qt::NoModifier);
+    QApplication::sendEvent(widget, &e);
+}
+
+TEST(WindowSmoke, TheTimeAccuracyWindowOpensWhenARunIsFinished) {
+    SmokeWindow w;
+    ASSERT_TRUE(WaitFor([&] { return w.form->Activated; }));
+    w.window->OpenScore(SCORVIA_SOURCE_DIR "/tests/ui/fixtures/scale.xml");
+    ASSERT_TRUE(w.form->ScoreLoaded);
+
+    // What the window shows once it is open; it is modal, so it is looked at from a timer.
+    struct Seen {
+        bool opened = false;
+        QString title, accuracy, tempoGoal, tempoPlayed, staccato, lblScore;
+        QImage graph, roll, scrolled;
+        int offsetAfterDrag = -1;
+    } seen;
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<TimeAccuracyDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr || !dialog->isVisible() || seen.opened) {
+            return;
+        }
+        seen.opened = true;
+        auto text = [&](const char* name) {
+            auto* label = dialog->findChild<QLabel*>(name);
+            return label ? label->text() : QString("<missing>");
+        };
+        seen.title = dialog->windowTitle();
+        seen.accuracy = text("lblAccuracy");
+        seen.tempoGoal = text("lblTempoGoal");
+        seen.tempoPlayed = text("lblTempo");
+        seen.staccato = text("lblStaccato");
+        seen.lblScore = w.Text("lblScore"); // the main window behind it already shows the rating
+        seen.graph = dialog->grab().toImage();
+        seen.graph.save(SCORVIA_BINARY_DIR "/gui-time-accuracy.png");
+        auto* roll = dialog->findChild<QWidget*>("imgMidi");
+        Mouse(roll, QEvent::MouseButtonRelease, 5, 5);
+        seen.roll = dialog->grab().toImage();
+        seen.roll.save(SCORVIA_BINARY_DIR "/gui-time-accuracy-roll.png");
+        auto* view = dialog->findChild<QWidget*>("Picture2");
+        Mouse(view, QEvent::MouseButtonPress, 400, 100);
+        for (int x = 400; x > 300; x -= 10) {
+            Mouse(view, QEvent::MouseMove, x, 100);
+        }
+        Mouse(view, QEvent::MouseButtonRelease, 300, 100);
+        seen.offsetAfterDrag = dialog->Scroll().ViewOffset;
+        seen.scrolled = dialog->grab().toImage();
+        dialog->accept();
+    });
+    watch.start();
+
+    w.window->ToolbarAction("START")->trigger();
+    ASSERT_TRUE(w.form->RunActive);
+    for (int chord = 0; chord < 20 && w.form->RunActive; ++chord) {
+        const std::vector<int> keys = w.ExpectedKeys();
+        if (keys.empty()) {
+            break;
+        }
+        w.Play(keys);
+        WaitFor([] { return false; }, 120); // an even pulse
+    }
+    ASSERT_TRUE(WaitFor([&] { return seen.opened; })) << "the window did not open at the end of the run";
+    EXPECT_EQ(seen.title, "Time Accuracy");
+    EXPECT_TRUE(seen.accuracy.endsWith("%")) << seen.accuracy.toStdString();
+    EXPECT_EQ(seen.tempoGoal, "120");
+    EXPECT_FALSE(seen.tempoPlayed.isEmpty());
+    EXPECT_EQ(seen.staccato, ""); // no staccato note in the scale
+    EXPECT_EQ(seen.lblScore.toStdString(), w.form->lblScore.text);
+    // The note roll has its keyboard at the left edge: white keys on black, the highest at the top.
+    EXPECT_EQ(seen.roll.pixelColor(20, 12), QColor(Qt::white));
+    EXPECT_EQ(seen.roll.pixelColor(20, 15), QColor(Qt::black));
+    EXPECT_NE(seen.graph, seen.roll);
+    // The scale fits the view: a drag moves it at most 25 pixels past the end.
+    EXPECT_EQ(seen.offsetAfterDrag, 20);
 }
 
 TEST(WindowSmoke, AScoreThatFailsToLoadLeavesTheWindowUsable) {
