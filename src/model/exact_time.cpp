@@ -130,17 +130,32 @@ std::optional<ExactTime> ExactTime::Quotient(Decimal length, Decimal divisions) 
 }
 
 std::optional<ExactTime> ExactTime::Combine(ExactTime a, ExactTime b, int sign) {
-    // Same or dividing denominators are the usual case (a part keeps its divisions): no gcd.
-    Wide den = 0;
+    if (a.m_den == b.m_den) {
+        // The usual case, a part that keeps its divisions: 64-bit only. Both numerators are at most
+        // about 2^57, so neither the sum nor the limit overflows.
+        const std::int64_t num = a.m_num + sign * b.m_num;
+        if (num < 0 || num > kMaxQuarters * a.m_den) {
+            return std::nullopt;
+        }
+        ExactTime t;
+        t.m_num = num;
+        t.m_den = a.m_den;
+        return t;
+    }
+    // Dividing denominators need no gcd; the common multiple of two denominators of at most 2^31
+    // fits 64 bits.
+    std::int64_t den = 0;
     if (a.m_den % b.m_den == 0) {
         den = a.m_den;
     } else if (b.m_den % a.m_den == 0) {
         den = b.m_den;
     } else {
-        den = a.m_den / static_cast<Wide>(Gcd(static_cast<UWide>(a.m_den), static_cast<UWide>(b.m_den))) *
+        den = a.m_den /
+              static_cast<std::int64_t>(Gcd(static_cast<UWide>(a.m_den), static_cast<UWide>(b.m_den))) *
               b.m_den;
     }
-    Wide num = a.m_num * (den / a.m_den) + sign * (b.m_num * (den / b.m_den));
+    Wide num =
+        static_cast<Wide>(a.m_num) * (den / a.m_den) + sign * (static_cast<Wide>(b.m_num) * (den / b.m_den));
     if (num < 0) {
         return std::nullopt;
     }
