@@ -46,6 +46,12 @@ public:
 /// number it cannot use is skipped and the reader goes on. RangeEndOrdinal and ScoreLastOrdinal
 /// are raised to the last start time, never lowered.
 ///
+/// Time is exact: one position per part shared by all its voices (backup and forward move it,
+/// a measure ends at the furthest point reached, every part starts at 0, hidden notes and rests
+/// keep their time); StartTime is that position rounded to the nearest tick. The reader also
+/// writes each note's KeyIndex, Duration (a tied chain's whole length on its first note),
+/// MeasureNumber and IsGrace, so nothing that judges needs an engraving pass first.
+///
 /// Notes are counted in document order (parts, measures, notes; inserted realization notes at
 /// their direction), skipping rests and notes with print-object="no" and nothing else; the
 /// engraving pass must count the same way. An InsertRecord's InsertKey is the words text with
