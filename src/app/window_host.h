@@ -47,6 +47,8 @@ public:
     virtual void DoEvents() = 0;    ///< let pending window events run
     /// No screen saver while the program runs; the user's own setting comes back when it ends.
     virtual void HoldOffScreenSaver() = 0;
+    /// A run ended by itself and its score stands (after the timing window); nothing by default.
+    virtual void RunFinished() {}
 };
 
 } // namespace scorvia

@@ -61,6 +61,7 @@ void EndRunAndReport(Form1& f, WindowHost& host) {
         }
         host.ShowTimeAccuracy();
     }
+    host.RunFinished();
 }
 
 void Slide(Control& frame, bool wanted, std::int32_t pictureHeight) {

@@ -201,6 +201,12 @@ void AppHost::ShowTimeAccuracy() {
     dialog.exec();
 }
 
+void AppHost::RunFinished() {
+    if (m_runFinished) {
+        m_runFinished();
+    }
+}
+
 void AppHost::ShowDirectory() {
     // Until the online directory exists, the directory button opens a local score.
     if (m_openScoreDialog) {

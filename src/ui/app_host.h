@@ -37,6 +37,8 @@ public:
     void SetPictureChanged(std::function<void()> changed) { m_pictureChanged = std::move(changed); }
     /// Called after the MIDI events the device threads posted have been handled (the window repaints).
     void SetAfterMidi(std::function<void()> after) { m_afterMidi = std::move(after); }
+    /// Called when a run ends by itself (the graded exercises move the grade then).
+    void SetRunFinished(std::function<void()> finished) { m_runFinished = std::move(finished); }
 
     /// Called before pending events run in the middle of a procedure (the window repaints its state).
     void SetBeforeEvents(std::function<void()> before) { m_beforeEvents = std::move(before); }
@@ -73,6 +75,7 @@ public:
     void ShowSplash() override;
     void ShowMidiDialog() override;
     void ShowTimeAccuracy() override;
+    void RunFinished() override;
     void ShowDirectory() override;
     void StartPlayback() override;
     void UpdateRangeDisplay() override;
@@ -93,6 +96,7 @@ private:
     std::function<void()> m_openScoreDialog;
     std::function<void()> m_beforeEvents;
     std::function<void()> m_afterMidi;
+    std::function<void()> m_runFinished;
     std::shared_ptr<MidiDriver> m_driver;
     std::unique_ptr<MidiEventPump> m_pump;
     QtCanvas m_canvas;

@@ -7,6 +7,7 @@
 #include "midi/system_midi_driver.h"
 #include "perform/run_control.h"
 #include "ui/app_host.h"
+#include "ui/exercise_control.h"
 #include "ui/main_window.h"
 #include "ui/program_options.h"
 #include "ui/score_loading.h"
@@ -14,6 +15,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTimer>
 
 #include <cstdio>
@@ -35,6 +38,7 @@ QString ApplicationFolder() {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Scorvia");
+    QApplication::setOrganizationName("Scorvia");
     QApplication::setApplicationVersion(QStringLiteral("4.0"));
 
     scorvia::ProgramOptions options;
@@ -60,9 +64,20 @@ int main(int argc, char** argv) {
     scorvia::AppHost host(*form, driver);
     host.SetQuietStart(options.quietStart);
     scorvia::MainWindow window(*form, host);
-    window.SetScoreOpener([&](const std::string& path) {
-        scorvia::OpenScoreFile(*form, host, path, scorvia::LoadScoreForWindow(host));
-    });
+    // The graded exercises: the grade table next to the program (the built-in one when it cannot
+    // be read), the grade and recent results in the user's settings.
+    std::vector<scorvia::generate::GradeSpec> grades;
+    if (!scorvia::generate::GradesForAppFolder(form->AppPath, grades, error)) {
+        std::fprintf(stderr, "scorvia: %s; the built-in grades are used\n", error.c_str());
+        grades = scorvia::generate::BuiltInGrades();
+    }
+    scorvia::ExerciseSession exercises(std::move(grades));
+    QSettings settings;
+    scorvia::ExerciseControl exerciseControl(
+        window, host, *form, exercises, settings,
+        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation), [&](const std::string& path) {
+            scorvia::OpenScoreFile(*form, host, path, scorvia::LoadScoreForWindow(host));
+        });
     window.PlaceAtDesignSize();
     if (options.windowSize.isValid()) {
         window.resize(options.windowSize);

@@ -24,6 +24,8 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPainter>
+#include <QPixmap>
 #include <QProgressBar>
 #include <QScreen>
 #include <QScrollBar>
@@ -39,6 +41,25 @@ namespace {
 constexpr std::int32_t kFrameWidthTw = 100;
 constexpr std::int32_t kFrameHeightTw = 450;
 constexpr int kToolbarIconPx = 24;
+
+/// The picture of the "New exercise" button: a staff with a note and a plus sign.
+QIcon ExerciseIcon() {
+    QPixmap pixmap(kToolbarIconPx, kToolbarIconPx);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(40, 40, 40), 1));
+    for (int line = 0; line < 5; ++line) {
+        p.drawLine(2, 6 + line * 3, 17, 6 + line * 3);
+    }
+    p.setBrush(QColor(40, 40, 40));
+    p.drawEllipse(QRectF(6, 13, 5, 4));
+    p.drawLine(QPointF(10.5, 15), QPointF(10.5, 4));
+    p.setPen(QPen(QColor(20, 120, 40), 2));
+    p.drawLine(19, 15, 19, 23);
+    p.drawLine(15, 19, 23, 19);
+    return QIcon(pixmap);
+}
 
 bool IsScoreFile(const QString& path) {
     const QString suffix = QFileInfo(path).suffix().toLower();
@@ -98,6 +119,14 @@ void MainWindow::BuildMenu() {
     open->setObjectName("mnuOpen");
     open->setShortcut(QKeySequence::Open);
     connect(open, &QAction::triggered, this, &MainWindow::ChooseScoreFile);
+    QAction* exercise = file->addAction(tr("New exercise"));
+    exercise->setObjectName("mnuNewExercise");
+    exercise->setShortcut(QKeySequence::New);
+    connect(exercise, &QAction::triggered, this, [this] {
+        if (m_newExercise) {
+            m_newExercise();
+        }
+    });
     file->addSeparator();
     QAction* quit = file->addAction(tr("&Quit"));
     quit->setObjectName("mnuQuit");
@@ -129,6 +158,17 @@ void MainWindow::BuildToolbar() {
         connect(action, &QAction::triggered, this, [this, key] { ClickToolbar(key); });
         m_actions[i] = action;
     }
+    // Beside the buttons the window state models: a new graded exercise.
+    m_toolbar->addSeparator();
+    QAction* exercise = m_toolbar->addAction(tr("New exercise"));
+    exercise->setObjectName("cmdNewExercise");
+    exercise->setToolTip(tr("New exercise"));
+    exercise->setIcon(ExerciseIcon());
+    connect(exercise, &QAction::triggered, this, [this] {
+        if (m_newExercise) {
+            m_newExercise();
+        }
+    });
 }
 
 QWidget* MainWindow::AddFrame(QWidget* parent, Control Form1::*control, const char* name, const char*) {
@@ -231,6 +271,7 @@ void MainWindow::BuildPanel() {
     m_scoreName->setGeometry(TwipsToPx(120, tpp), TwipsToPx(90, tpp), TwipsToPx(4560, tpp),
                              TwipsToPx(390, tpp));
     AddCaption(title, "Level:", 240, 600, 600, "lblPageCaption");
+    m_grade = AddCaption(title, "", 240, 840, 2400, "lblGrade");
     AddLabel(title, &Form1::lblPage, "lblPage", "value");
     AddLabel(title, &Form1::lblStartMeas, "lblStartMeas", "link");
     AddLabel(title, &Form1::lblMeasStart, "lblMeasStart", "value");
@@ -569,6 +610,16 @@ void MainWindow::OpenScore(const QString& path) {
     }
     const std::string file = path.toStdString();
     Run([this, &file] { m_opener(file); });
+}
+
+} // namespace scorvia
+
+namespace scorvia {
+
+void MainWindow::SetGradeText(const QString& text) {
+    if (m_grade != nullptr) {
+        m_grade->setText(text);
+    }
 }
 
 } // namespace scorvia

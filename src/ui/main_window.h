@@ -54,6 +54,11 @@ public:
     /// Asks for a score file and opens it.
     void ChooseScoreFile();
 
+    /// What the "New exercise" menu item and toolbar button do.
+    void SetNewExercise(std::function<void()> action) { m_newExercise = std::move(action); }
+    /// The player's grade the panel shows ("Grade 3").
+    void SetGradeText(const QString& text);
+
     /// Called after each event the window forwards; the program hooks the MIDI drain in here.
     void SetAfterEvent(std::function<void()> after) { m_afterEvent = std::move(after); }
 
@@ -117,6 +122,8 @@ private:
     };
     std::array<PianoLook, 88> m_pianoShown{};
     QLabel* m_scoreName = nullptr;
+    QLabel* m_grade = nullptr;
+    std::function<void()> m_newExercise;
     std::vector<Binding> m_bindings;
     QTimer m_timer1, m_timer2, m_timer3;
     std::function<void(const std::string&)> m_opener;
