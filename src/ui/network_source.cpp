@@ -1,5 +1,6 @@
 #include "ui/network_source.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
@@ -120,8 +121,7 @@ Exchange Get(QNetworkAccessManager& manager, const QUrl& url, const NetworkLimit
 
 } // namespace
 
-NetworkDocumentSource::NetworkDocumentSource(NetworkLimits limits)
-    : m_limits(limits), m_manager(std::make_unique<QNetworkAccessManager>()) {}
+NetworkDocumentSource::NetworkDocumentSource(NetworkLimits limits) : m_limits(limits) {}
 
 NetworkDocumentSource::~NetworkDocumentSource() = default;
 
@@ -136,6 +136,13 @@ FetchResult NetworkDocumentSource::FetchRemote(const std::string& location) {
     QUrl url(QString::fromStdString(location), QUrl::TolerantMode);
     if (!url.isValid() || !IsWebScheme(url) || url.host().isEmpty()) {
         return Result(FetchStatus::Unsupported, "not a usable address: " + location);
+    }
+    if (QCoreApplication::instance() == nullptr) {
+        return Result(FetchStatus::Unsupported, "no network without an application object: " + location);
+    }
+    // Made on the first remote fetch: reading local files needs nothing of Qt.
+    if (!m_manager) {
+        m_manager = std::make_unique<QNetworkAccessManager>();
     }
     QElapsedTimer clock;
     clock.start();
