@@ -27,8 +27,9 @@ DirectoryDialog::DirectoryDialog(DirectoryWindow& model, QWidget* parent)
     // The tree in the order the nodes were added; a parent always comes before its children.
     std::map<std::string, QTreeWidgetItem*> items;
     for (const DirectoryNode& node : m_model.trvDir.nodes) {
-        auto parent = items.find(node.parent);
-        auto* item = parent == items.end() ? new QTreeWidgetItem(m_trvDir) : new QTreeWidgetItem(parent->second);
+        auto above = items.find(node.parent);
+        auto* item =
+            above == items.end() ? new QTreeWidgetItem(m_trvDir) : new QTreeWidgetItem(above->second);
         item->setText(0, QString::fromStdString(node.text));
         item->setData(0, Qt::UserRole, QString::fromStdString(node.key));
         items[node.key] = item;
