@@ -103,11 +103,20 @@ void ReadLoadedScore(Form1& form, DocumentSource& source, WindowHost* host) {
 }
 
 LoadError LoadNextLevel(Form1& form, ScoreLoaderServices& services) {
-    // Only an address on the network needs the network; a local file loads offline.
-    if (IsRemoteAddress(form.FilePath) && !services.connection.IsConnected()) {
+    // Only an address on the network needs the network; a local file loads offline. Online means
+    // that the server answered: a server that sends nothing is reported like a missing
+    // connection, before anything changes.
+    const auto offline = [&] {
         services.host.prompter().MessageBox("Unable to establish an Internet Connection", "Connection Status",
                                             PromptButtons::Ok, PromptIcon::Warning);
-        return {LoadErrorCode::NoConnection, "Unable to establish an Internet Connection"};
+        return LoadError{LoadErrorCode::NoConnection, "Unable to establish an Internet Connection"};
+    };
+    if (IsRemoteAddress(form.FilePath) && !services.connection.IsConnected()) {
+        return offline();
+    }
+    const FetchResult fetched = services.source.Fetch(form.FilePath);
+    if (fetched.status == FetchStatus::NoAnswer) {
+        return offline();
     }
     form.ScoreLoaded = false;
     form.ProgressBar1.visible = true;
@@ -115,7 +124,7 @@ LoadError LoadNextLevel(Form1& form, ScoreLoaderServices& services) {
     form.imgStat.picture = 7;
     form.BusyPointer = true;
 
-    LoadedDocument loaded = LoadMusicXml(services.source, form.FilePath, true);
+    LoadedDocument loaded = ParseFetchedDocument(fetched, true);
     if (!loaded && loaded.error.code == LoadErrorCode::NotFound) {
         form.LevelNumber = form.LevelNumber < 21 ? 1 : static_cast<std::int16_t>(form.LevelNumber - 20);
         loaded = LoadMusicXml(services.source, LevelFilePath(form), true);

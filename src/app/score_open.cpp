@@ -1,6 +1,7 @@
 #include "app/score_open.h"
 
 #include "app/form1_controls.h"
+#include "model/score_document.h"
 
 namespace scorvia {
 
@@ -56,8 +57,11 @@ void OpenScoreFile(Form1& f, WindowHost& host, const std::string& path, const Sc
         SetScoreButtons(f, false);
         host.ClearPicture(kBlack);
         host.PaintTitle();
-        host.prompter().MessageBox(ScoreOpenMessage(path, result), "Open Score", PromptButtons::Ok,
-                                   PromptIcon::Critical);
+        // The loader has already said that the server did not answer.
+        if (result.code != static_cast<std::int64_t>(LoadErrorCode::NoConnection)) {
+            host.prompter().MessageBox(ScoreOpenMessage(path, result), "Open Score", PromptButtons::Ok,
+                                       PromptIcon::Critical);
+        }
         return;
     }
     f.imgStart.enabled = true;

@@ -165,6 +165,9 @@ std::string CommandJson(const DrawCommand& c) {
 } // namespace
 
 std::unique_ptr<QGuiApplication> MakeApp() {
+    if (QCoreApplication::instance() != nullptr) {
+        return nullptr;
+    }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }

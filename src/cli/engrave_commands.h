@@ -7,7 +7,8 @@
 
 namespace scorvia::cli {
 
-/// The application object the painting commands need, on the offscreen platform unless one is set.
+/// The application object the painting commands and the network fetcher need, on the offscreen
+/// platform unless one is set. Null when the program already has one.
 std::unique_ptr<QGuiApplication> MakeApp();
 
 /// `scorvia-cli render FILE -o OUT.png [--width PX] [--server BASE]`: engraves FILE and replays

@@ -1,4 +1,5 @@
 #include "app/form1.h"
+#include "cli/directory_command.h"
 #include "cli/engrave_commands.h"
 #include "cli/generate_command.h"
 #include "cli/judge_command.h"
@@ -21,7 +22,8 @@ int Usage() {
                  "       scorvia-cli render FILE -o OUT.png [--width PX] [--server BASE]\n"
                  "       scorvia-cli dlist FILE [--server BASE]\n"
                  "       scorvia-cli generate --grade N [--seed S] [options] -o OUT.musicxml\n"
-                 "       scorvia-cli layout FILE\n";
+                 "       scorvia-cli layout FILE\n"
+                 "       scorvia-cli directory [--server BASE] [--choose KEY]\n";
     return 2;
 }
 
@@ -96,23 +98,28 @@ int main(int argc, char** argv) {
     }
     std::string command = argv[1];
     std::vector<std::string> args(argv + 2, argv + argc);
+    if (command == "generate") {
+        return scorvia::GenerateCommand(args, AppFolder(argv[0]));
+    }
+    // The painting commands and the network fetcher run on the application object.
+    const auto app = scorvia::cli::MakeApp();
+    if (command == "render") {
+        return scorvia::cli::RunRender(argc, argv, AppFolder(argv[0]));
+    }
+    if (command == "dlist") {
+        return scorvia::cli::RunDlist(argc, argv, AppFolder(argv[0]));
+    }
+    if (command == "directory") {
+        return scorvia::DirectoryCommand(args, AppFolder(argv[0]));
+    }
     if (command == "notes") {
         return Notes(args, argv[0]);
     }
     if (command == "judge") {
         return scorvia::JudgeCommand(args, AppFolder(argv[0]));
     }
-    if (command == "render") {
-        return scorvia::cli::RunRender(argc, argv, AppFolder(argv[0]));
-    }
-    if (command == "generate") {
-        return scorvia::GenerateCommand(args, AppFolder(argv[0]));
-    }
     if (command == "layout") {
         return Layout(args);
-    }
-    if (command == "dlist") {
-        return scorvia::cli::RunDlist(argc, argv, AppFolder(argv[0]));
     }
     return Usage();
 }

@@ -4,6 +4,7 @@
 #include "app/score_loader.h"
 #include "model/document_source.h"
 #include "model/score_document.h"
+#include "ui/network_source.h"
 
 #include <cstdio>
 #include <ostream>
@@ -65,7 +66,8 @@ void PrintNote(std::ostream& out, std::int32_t index, const NoteRecord& n) {
 } // namespace
 
 bool LoadForNotes(Form1& form, const std::string& file, std::ostream& err) {
-    LocalDocumentSource source;
+    // Scores and ornament realizations may come from an http(s) server.
+    NetworkDocumentSource source;
     LoadedDocument loaded = LoadMusicXml(source, file, true);
     if (!loaded) {
         err << "error " << static_cast<int>(loaded.error.code) << ": " << loaded.error.reason << "\n";

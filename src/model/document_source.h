@@ -10,17 +10,27 @@ namespace scorvia {
 /// reads. Real scores are a few megabytes; the limit keeps a hostile file from exhausting memory.
 constexpr std::size_t kMaxDocumentBytes = std::size_t{64} << 20;
 
-enum class FetchStatus { Ok, NotFound, Failed, TooLarge, Unsupported };
+enum class FetchStatus {
+    Ok,
+    NotFound,
+    Failed,
+    TooLarge,
+    Unsupported,
+    AccessDenied, ///< the server refused the document (HTTP 401 or 403)
+    NoAnswer,     ///< no server answered (unreachable, refused, timed out): the computer is offline
+};
 
 /// The bytes of one document, or why there are none.
 struct FetchResult {
     FetchStatus status = FetchStatus::Failed;
     std::string bytes;
     std::string reason; ///< human-readable cause when status is not Ok
+    int httpStatus = 0; ///< the server's status when it answered with an error, else 0
 };
 
-/// Where scores and ornament realizations come from: a local folder now, the maker's server later.
-/// Implementations never throw and never return more than kMaxDocumentBytes.
+/// Where scores, ornament realizations and the directory come from: a local folder or, through a
+/// network fetcher of the window layer, an http(s) server. Implementations never throw and never
+/// return more than kMaxDocumentBytes.
 class DocumentSource {
 public:
     virtual ~DocumentSource() = default;
@@ -57,7 +67,8 @@ bool IsRemoteAddress(std::string_view location);
 bool IsSafeDocumentName(std::string_view name);
 
 /// serverBase + "/xml/" + name, for a folder or an http(s) base; a trailing separator of the base
-/// is not doubled. The name must have passed IsSafeDocumentName.
+/// is not doubled. The name must have passed IsSafeDocumentName (or be "/"-separated segments
+/// that each pass it).
 std::string LibraryAddress(std::string_view serverBase, std::string_view name);
 
 } // namespace scorvia

@@ -222,8 +222,7 @@ LoadedDocument ParseMusicXml(const std::string& bytes, bool requireScore) {
     return result;
 }
 
-LoadedDocument LoadMusicXml(DocumentSource& source, const std::string& location, bool requireScore) {
-    FetchResult fetched = source.Fetch(location);
+LoadedDocument ParseFetchedDocument(const FetchResult& fetched, bool requireScore) {
     switch (fetched.status) {
     case FetchStatus::Ok:
         return ParseMusicXml(fetched.bytes, requireScore);
@@ -233,10 +232,18 @@ LoadedDocument LoadMusicXml(DocumentSource& source, const std::string& location,
         return Fail(LoadErrorCode::TooLarge, fetched.reason);
     case FetchStatus::Unsupported:
         return Fail(LoadErrorCode::Unsupported, fetched.reason);
+    case FetchStatus::AccessDenied:
+        return Fail(LoadErrorCode::AccessDenied, fetched.reason);
+    case FetchStatus::NoAnswer:
+        return Fail(LoadErrorCode::NoConnection, fetched.reason);
     case FetchStatus::Failed:
         break;
     }
     return Fail(LoadErrorCode::ReadFailed, fetched.reason);
+}
+
+LoadedDocument LoadMusicXml(DocumentSource& source, const std::string& location, bool requireScore) {
+    return ParseFetchedDocument(source.Fetch(location), requireScore);
 }
 
 } // namespace scorvia

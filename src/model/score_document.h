@@ -22,6 +22,7 @@ enum class LoadErrorCode : int {
     NoRootfile = 8,       ///< a compressed score without META-INF/container.xml or its rootfile
     NoConnection = 9,     ///< a remote address while the computer is offline
     Unsupported = 10,     ///< an address this build cannot fetch
+    AccessDenied = 11,    ///< the server refused the document
 };
 
 /// A load failure: the code and the reason text shown to the user.
@@ -46,6 +47,9 @@ LoadedDocument ParseMusicXml(const std::string& bytes, bool requireScore);
 
 /// Plain XML only (no archive), with the encoding rules above.
 LoadedDocument ParseXml(const std::string& bytes);
+
+/// Parses what a source fetched, or turns its failure into the load error.
+LoadedDocument ParseFetchedDocument(const FetchResult& fetched, bool requireScore);
 
 /// Fetches location from source and parses it as above.
 LoadedDocument LoadMusicXml(DocumentSource& source, const std::string& location, bool requireScore);

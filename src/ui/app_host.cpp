@@ -1,8 +1,11 @@
 #include "ui/app_host.h"
 
+#include "app/directory_button.h"
 #include "app/window_startup.h"
 #include "engrave/draw_music.h"
 #include "engrave/replay.h"
+#include "ui/directory_dialog.h"
+#include "ui/score_loading.h"
 #include "midi/midi_devices.h"
 #include "midi/sounding_notes.h"
 #include "perform/judge.h"
@@ -208,10 +211,10 @@ void AppHost::RunFinished() {
 }
 
 void AppHost::ShowDirectory() {
-    // Until the online directory exists, the directory button opens a local score.
-    if (m_openScoreDialog) {
-        m_openScoreDialog();
-    }
+    Image8_Click(
+        m_form, *this, m_source,
+        [this](DirectoryWindow& window) { DirectoryDialog::RunModal(window, m_window); },
+        LoadScoreForWindow(*this));
 }
 
 void AppHost::StartPlayback() {}

@@ -2,6 +2,7 @@
 
 #include "app/form1.h"
 #include "app/window_host.h"
+#include "ui/network_source.h"
 #include "ui/qt_canvas.h"
 #include "ui/qt_prompter.h"
 #include "ui/screen_saver.h"
@@ -42,8 +43,9 @@ public:
 
     /// Called before pending events run in the middle of a procedure (the window repaints its state).
     void SetBeforeEvents(std::function<void()> before) { m_beforeEvents = std::move(before); }
-    /// The file dialog the directory button opens until the online directory exists.
-    void SetOpenScoreDialog(std::function<void()> open) { m_openScoreDialog = std::move(open); }
+    /// Where scores, ornament realizations and the directory come from: files, or an http(s)
+    /// server through Qt Network.
+    DocumentSource& Source() { return m_source; }
 
     /// What Picture2 shows; the address stays valid for the host's life.
     const QImage& Picture2Image() const { return m_canvas.Picture2(); }
@@ -93,13 +95,13 @@ private:
     Prompter* m_prompterOverride = nullptr;
     bool m_quiet = false;
     std::function<void()> m_pictureChanged;
-    std::function<void()> m_openScoreDialog;
     std::function<void()> m_beforeEvents;
     std::function<void()> m_afterMidi;
     std::function<void()> m_runFinished;
     std::shared_ptr<MidiDriver> m_driver;
     std::unique_ptr<MidiEventPump> m_pump;
     QtCanvas m_canvas;
+    NetworkDocumentSource m_source;
     ScreenSaverHold m_screenSaver;
 };
 

@@ -55,6 +55,7 @@ int main(int argc, char** argv) {
     auto form = std::make_unique<scorvia::Form1>();
     form->AppPath = ApplicationFolder().toStdString();
     form->CommandLine = options.commandLine;
+    form->ServerBase = options.serverBase;
     std::shared_ptr<scorvia::MidiDriver> driver;
     if (options.loopbackMidi) {
         driver = std::make_shared<scorvia::LoopbackMidiDriver>(1, 1);

@@ -81,7 +81,6 @@ MainWindow::MainWindow(Form1& form, AppHost& host) : m_form(form), m_host(host) 
             m_picture2->SetImage(&m_host.Picture2Image());
         }
     });
-    m_host.SetOpenScoreDialog([this] { ChooseScoreFile(); });
     m_host.SetBeforeEvents([this] { SyncFromState(); });
     m_host.SetAfterMidi([this] {
         if (m_afterEvent) {
@@ -105,7 +104,6 @@ MainWindow::MainWindow(Form1& form, AppHost& host) : m_form(form), m_host(host) 
 
 MainWindow::~MainWindow() {
     m_host.SetPictureChanged(nullptr);
-    m_host.SetOpenScoreDialog(nullptr);
     m_host.SetBeforeEvents(nullptr);
     m_host.SetAfterMidi(nullptr);
     m_host.SetWindow(nullptr);

@@ -15,7 +15,9 @@ std::string ProgramUsage() {
            "  --size WxH            window size in pixels\n"
            "  --piano               show the on-screen piano\n"
            "  --quiet               no splash and no device dialog at start\n"
-           "  --loopback-midi       no MIDI devices of the computer: an in-memory keyboard and output\n";
+           "  --loopback-midi       no MIDI devices of the computer: an in-memory keyboard and output\n"
+           "  --server BASE         folder or http(s) address above /xml/ for the directory and the\n"
+           "                        ornament realizations (default: the bundled library)\n";
 }
 
 bool ParseProgramOptions(const QStringList& arguments, ProgramOptions& options, std::string& error) {
@@ -65,6 +67,11 @@ bool ParseProgramOptions(const QStringList& arguments, ProgramOptions& options, 
             options.quietStart = true;
         } else if (a == "--loopback-midi") {
             options.loopbackMidi = true;
+        } else if (a == "--server") {
+            if (!value(v)) {
+                return false;
+            }
+            options.serverBase = v.toStdString();
         } else if (a.startsWith("--")) {
             error = "unknown option " + a.toStdString();
             return false;

@@ -21,6 +21,7 @@ struct ProgramOptions {
     bool showPiano = false;    ///< slide the on-screen piano into view
     bool quietStart = false;   ///< no splash and no device dialog
     bool loopbackMidi = false; ///< an in-memory MIDI system instead of the computer's devices
+    std::string serverBase;    ///< folder or http(s) address above "/xml/" (Form1::ServerBase)
     bool help = false;
 };
 

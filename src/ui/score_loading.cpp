@@ -8,11 +8,10 @@ namespace scorvia {
 
 ScoreLoadFunction LoadScoreForWindow(AppHost& host) {
     return [&host](Form1& form) {
-        // Local files only until the network fetcher exists: remote addresses are refused by the
-        // source, never fetched.
-        LocalDocumentSource source;
+        // The connection counts as there; whether a server answers is what decides (the loader
+        // reports a server that sends nothing as a missing connection).
         AssumeConnected connection;
-        ScoreLoaderServices services{source, connection, host};
+        ScoreLoaderServices services{host.Source(), connection, host};
         const LoadError error = LoadNextLevel(form, services);
         return ScoreOpenResult{static_cast<std::int64_t>(error.code), error.reason};
     };

@@ -6,8 +6,8 @@ namespace scorvia {
 
 class AppHost;
 
-/// The score loader as the window uses it: reads the file at Form1::FilePath into the note tables
-/// and engraves it through the host.
+/// The score loader as the window uses it: reads the file or address at Form1::FilePath (through
+/// the host's document source) into the note tables and engraves it through the host.
 ScoreLoadFunction LoadScoreForWindow(AppHost& host);
 
 } // namespace scorvia

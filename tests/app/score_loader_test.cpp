@@ -54,16 +54,20 @@ struct FixedConnection : ConnectionCheck {
 struct FakeServer : DocumentSource {
     std::map<std::string, std::string> documents;
     std::vector<std::string> asked;
+    bool silent = false; ///< no server answers
     FetchResult Fetch(const std::string& location) override {
         asked.push_back(location);
         if (!IsRemoteAddress(location)) {
             return LocalDocumentSource().Fetch(location);
         }
+        if (silent) {
+            return {FetchStatus::NoAnswer, "", "timed out", 0};
+        }
         auto it = documents.find(location);
         if (it == documents.end()) {
-            return {FetchStatus::NotFound, "", "404 " + location};
+            return {FetchStatus::NotFound, "", "404 " + location, 404};
         }
-        return {FetchStatus::Ok, it->second, ""};
+        return {FetchStatus::Ok, it->second, "", 0};
     }
 };
 
@@ -88,22 +92,37 @@ struct LoaderTest : ::testing::Test {
 };
 
 TEST_F(LoaderTest, OfflineRemoteScoreShowsTheMessageAndChangesNothing) {
-    connection.online = false;
-    form.FilePath = "https://example.org/xml/piece.xml";
-    Form1 before = form;
-    ScoreLoaderServices services = Services();
-    LoadError error = LoadNextLevel(form, services);
-    EXPECT_EQ(error.code, LoadErrorCode::NoConnection);
-    ASSERT_EQ(host.shown.size(), 1u);
-    EXPECT_EQ(host.shown[0].text, "Unable to establish an Internet Connection");
-    EXPECT_EQ(host.shown[0].title, "Connection Status");
-    EXPECT_EQ(host.shown[0].icon, PromptIcon::Warning);
-    EXPECT_TRUE(server.asked.empty());
-    EXPECT_EQ(form.ScoreLoaded, before.ScoreLoaded);
-    EXPECT_EQ(form.ProgressBar1.visible, before.ProgressBar1.visible);
-    EXPECT_EQ(form.imgMode.picture, before.imgMode.picture);
-    EXPECT_EQ(form.Document, nullptr);
-    EXPECT_TRUE(host.calls.empty());
+    // Offline: the connection check says so, or the server never answers.
+    struct Case {
+        const char* name;
+        bool online;
+        bool silent;
+        std::size_t fetches;
+    } cases[] = {{"connection check", false, false, 0}, {"silent server", true, true, 1}};
+    for (const auto& c : cases) {
+        Form1 f;
+        f.AppPath = app.str();
+        connection.online = c.online;
+        server.silent = c.silent;
+        server.asked.clear();
+        host.shown.clear();
+        f.FilePath = "https://example.org/xml/piece.xml";
+        Form1 before = f;
+        ScoreLoaderServices services = Services();
+        LoadError error = LoadNextLevel(f, services);
+        EXPECT_EQ(error.code, LoadErrorCode::NoConnection) << c.name;
+        ASSERT_EQ(host.shown.size(), 1u) << c.name;
+        EXPECT_EQ(host.shown[0].text, "Unable to establish an Internet Connection");
+        EXPECT_EQ(host.shown[0].title, "Connection Status");
+        EXPECT_EQ(host.shown[0].icon, PromptIcon::Warning);
+        EXPECT_EQ(server.asked.size(), c.fetches) << c.name;
+        EXPECT_EQ(f.ScoreLoaded, before.ScoreLoaded);
+        EXPECT_EQ(f.ProgressBar1.visible, before.ProgressBar1.visible);
+        EXPECT_EQ(f.imgMode.picture, before.imgMode.picture);
+        EXPECT_EQ(f.LevelNumber, before.LevelNumber) << c.name << ": no level file instead";
+        EXPECT_EQ(f.Document, nullptr);
+        EXPECT_TRUE(host.calls.empty());
+    }
 }
 
 TEST_F(LoaderTest, LocalFileNeedsNoConnection) {
