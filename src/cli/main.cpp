@@ -3,6 +3,7 @@
 #include "cli/generate_command.h"
 #include "cli/judge_command.h"
 #include "cli/notes_command.h"
+#include "cli/play_command.h"
 #include "engrave/draw_music.h"
 
 #include <filesystem>
@@ -17,6 +18,7 @@ int Usage() {
                  "       scorvia-cli judge FILE (--events EVENTS | --midi PERF.mid) [options]\n"
                  "       scorvia-cli render FILE -o OUT.png [--width PX] [--server BASE]\n"
                  "       scorvia-cli dlist FILE [--server BASE]\n"
+                 "       scorvia-cli play FILE [--tempo BPM] [--smf OUT.mid] [--wav OUT.wav] [options]\n"
                  "       scorvia-cli generate --grade N [--seed S] [options] -o OUT.musicxml\n";
     return 2;
 }
@@ -80,6 +82,9 @@ int main(int argc, char** argv) {
     }
     if (command == "judge") {
         return scorvia::JudgeCommand(args, AppFolder(argv[0]));
+    }
+    if (command == "play") {
+        return scorvia::PlayCommand(args, AppFolder(argv[0]));
     }
     if (command == "render") {
         return scorvia::cli::RunRender(argc, argv, AppFolder(argv[0]));

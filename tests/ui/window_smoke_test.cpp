@@ -2,6 +2,7 @@
 // play the expected notes on the keyboard, watch the counters, stop, and keep a screenshot.
 
 #include "app/form1.h"
+#include "app/panel_controls.h"
 #include "app/score_open.h"
 #include "midi/loopback/loopback_driver.h"
 #include "ui/app_host.h"
@@ -11,7 +12,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QToolBar>
@@ -159,6 +163,42 @@ TEST(WindowSmoke, PracticeRunFromTheToolbarWithTheKeyboard) {
     const QImage shot = w.window->grab().toImage();
     EXPECT_FALSE(shot.isNull());
     EXPECT_TRUE(shot.save(SCORVIA_BINARY_DIR "/gui-smoke.png"));
+}
+
+TEST(WindowSmoke, PlaybackFromTheToolbarSoundsTheScoreEndsAndExports) {
+    SmokeWindow w;
+    ASSERT_TRUE(WaitFor([&] { return w.form->Activated; }));
+    w.window->OpenScore(SCORVIA_SOURCE_DIR "/tests/ui/fixtures/scale.xml");
+    ASSERT_TRUE(w.form->ScoreLoaded);
+    VScroll1_Change(*w.form, 260); // eight quarter notes in under two seconds
+    w.driver->ClearSent();
+    QAction* play = w.window->ToolbarAction("PLAY");
+    ASSERT_NE(play, nullptr);
+    play->trigger();
+    EXPECT_TRUE(w.form->PlaybackActive);
+    EXPECT_EQ(play->toolTip(), "Stop");
+    // The display follows the chords as they sound, and the end of the queue ends the playback.
+    std::int32_t chords = w.form->ChordTimeIndex;
+    EXPECT_TRUE(WaitFor([&] { return w.form->ChordTimeIndex > chords + 2; }, 3000));
+    ASSERT_TRUE(WaitFor([&] { return w.form->Stopped && !w.form->PlaybackActive; }, 8000));
+    EXPECT_EQ(play->toolTip(), "Play Music");
+    int noteOns = 0;
+    bool programChange = false;
+    for (const auto& sent : w.driver->SentMessages()) {
+        noteOns += sent.bytes.size() == 3 && sent.bytes[0] == 0x95 && sent.bytes[2] > 0;
+        programChange = programChange || (!sent.bytes.empty() && sent.bytes[0] == 0xC5);
+    }
+    EXPECT_EQ(noteOns, 8);
+    EXPECT_TRUE(programChange) << "the piano is chosen on the channel the notes play on";
+
+    const QString base =
+        QDir::temp().filePath(QStringLiteral("scorvia_export_%1").arg(QCoreApplication::applicationPid()));
+    ASSERT_TRUE(w.window->ExportMidi(base + ".mid"));
+    ASSERT_TRUE(w.window->ExportAudio(base + ".wav"));
+    EXPECT_GT(QFileInfo(base + ".mid").size(), 8 * 8);
+    EXPECT_GT(QFileInfo(base + ".wav").size(), 44100 * 4);
+    QFile::remove(base + ".mid");
+    QFile::remove(base + ".wav");
 }
 
 TEST(WindowSmoke, AScoreThatFailsToLoadLeavesTheWindowUsable) {
