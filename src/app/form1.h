@@ -91,6 +91,10 @@ struct Form1 {
     bool PianoShown = false;
     bool MetronomeOn = false;
     bool PlaybackActive = false;
+    std::int16_t CountIn = 0; ///< half-beat ticks of the count-in still to come
+    bool ClickPhase = false;  ///< the next metronome tick strikes the click
+    std::int16_t MetronomeFrame = 0;
+    std::int64_t Timer1Ticks = 0; ///< half-beat ticks since the tempo was set, for exact intervals
     bool OpenDevicesOnStart = true;
     bool NoStatsAfterRun = false;
     std::int32_t BaseTickInterval = 150;

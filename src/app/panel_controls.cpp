@@ -75,6 +75,7 @@ void VScroll1_Change(Form1& f, int value) {
     f.VScroll1.text = std::to_string(value);
     f.txtTempo.text = f.VScroll1.text;
     f.Timer1.interval = nearest(30000.0 / value);
+    f.Timer1Ticks = 0;
 }
 
 void imgPianoClose_Click(Form1& f) {

@@ -33,8 +33,13 @@ void ToolbarMus_ButtonClick(Form1& f, WindowHost& host, const std::string& key) 
         if (f.Stopped) {
             SetToolbarImage(f, "PLAY", "STOP", "Stop");
             host.StartPlayback();
-            SetButtonEnabled(f, "START", "STARTDIS", false);
-            SetButtonEnabled(f, "DIRECTORY", "DIRECTORY", false);
+            if (f.Stopped) {
+                // Nothing to play: the start refused and the buttons stay as they were.
+                SetToolbarImage(f, "PLAY", "PLAY", "Play Music");
+            } else {
+                SetButtonEnabled(f, "START", "STARTDIS", false);
+                SetButtonEnabled(f, "DIRECTORY", "DIRECTORY", false);
+            }
         } else {
             SetToolbarImage(f, "PLAY", "PLAY", "Play Music");
             imgStop_Click(f, host);

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "app/prompter.h"
+#include "midi/midi_message.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace scorvia {
 
@@ -35,6 +37,9 @@ public:
     virtual void OpenMidiOut() = 0;
     virtual void CloseMidiOut() = 0;
     virtual void SetInputEvents(bool on) = 0;
+    /// Adds timed messages to the output control's queue / plays the queue from now.
+    virtual void QueueOutput(const std::vector<QueuedMidiMessage>& /*messages*/) {}
+    virtual void StartOutputQueue() {}
 
     // dialogs and other windows
     virtual void ShowSplash() = 0;

@@ -4,6 +4,7 @@
 #include "cli/generate_command.h"
 #include "cli/judge_command.h"
 #include "cli/notes_command.h"
+#include "cli/play_command.h"
 #include "engrave/draw_music.h"
 #include "layout/layout_pass.h"
 #include "model/document_source.h"
@@ -21,6 +22,7 @@ int Usage() {
                  "       scorvia-cli judge FILE (--events EVENTS | --midi PERF.mid) [options]\n"
                  "       scorvia-cli render FILE -o OUT.png [--width PX] [--server BASE]\n"
                  "       scorvia-cli dlist FILE [--server BASE]\n"
+                 "       scorvia-cli play FILE [--tempo BPM] [--smf OUT.mid] [--wav OUT.wav] [options]\n"
                  "       scorvia-cli generate --grade N [--seed S] [options] -o OUT.musicxml\n"
                  "       scorvia-cli layout FILE\n"
                  "       scorvia-cli directory [--server BASE] [--choose KEY]\n";
@@ -120,6 +122,9 @@ int main(int argc, char** argv) {
     }
     if (command == "layout") {
         return Layout(args);
+    }
+    if (command == "play") {
+        return scorvia::PlayCommand(args, AppFolder(argv[0]));
     }
     return Usage();
 }

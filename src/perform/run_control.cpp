@@ -364,6 +364,7 @@ void StopGame(Form1& f, WindowHost& host) {
 }
 
 void imgStop_Click(Form1& f, WindowHost& host) {
+    f.CountIn = 0;
     StopGame(f, host);
     if (f.PlaybackActive) {
         host.CloseMidiOut();

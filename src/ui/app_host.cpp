@@ -7,8 +7,10 @@
 #include "ui/directory_dialog.h"
 #include "ui/score_loading.h"
 #include "midi/midi_devices.h"
+#include "midi/midi_output.h"
 #include "midi/sounding_notes.h"
 #include "perform/judge.h"
+#include "perform/playback_control.h"
 #include "ui/image_list.h"
 #include "ui/midi_dialog.h"
 #include "ui/midi_event_pump.h"
@@ -33,6 +35,8 @@ AppHost::AppHost(Form1& form, std::shared_ptr<MidiDriver> driver, std::shared_pt
         ProcessNotes(m_form, *this, note, velocity, timeMs);
     };
     m_form.midi.YieldToWindow = [this] { DoEvents(); };
+    m_form.midi.OutputEvent10 = [this](std::int32_t flag) { MIDIOutput1_Event10(m_form, *this, flag); };
+    m_form.midi.OutputEvent12 = [this] { MIDIOutput1_Event12(m_form, *this); };
     // Device threads wake the window thread; each drain runs the handlers and repaints the window.
     m_pump = std::make_unique<MidiEventPump>(m_form);
     QObject::connect(m_pump.get(), &MidiEventPump::drained, m_pump.get(), [this] {
@@ -50,6 +54,8 @@ AppHost::~AppHost() {
     CloseDirectMidiOut(m_form);
     m_form.midi.ProcessNotes = nullptr;
     m_form.midi.YieldToWindow = nullptr;
+    m_form.midi.OutputEvent10 = nullptr;
+    m_form.midi.OutputEvent12 = nullptr;
     m_form.view.Picture1 = nullptr;
 }
 
@@ -174,6 +180,21 @@ void AppHost::SetInputEvents(bool on) {
     SetMidiInputEvents(m_form, on);
 }
 
+void AppHost::QueueOutput(const std::vector<QueuedMidiMessage>& messages) {
+    if (const auto& output = m_form.midi.MIDIOutput1) {
+        for (const QueuedMidiMessage& m : messages) {
+            output->Enqueue(m);
+        }
+    }
+}
+
+void AppHost::StartOutputQueue() {
+    // Started even with no device open: the empty or unsent queue still ends and ends the playback.
+    if (const auto& output = m_form.midi.MIDIOutput1) {
+        output->Start();
+    }
+}
+
 // --- dialogs -------------------------------------------------------------------------------------
 
 void AppHost::ShowSplash() {
@@ -217,7 +238,9 @@ void AppHost::ShowDirectory() {
         LoadScoreForWindow(*this));
 }
 
-void AppHost::StartPlayback() {}
+void AppHost::StartPlayback() {
+    imgPlayMusic_Click(m_form, *this);
+}
 
 void AppHost::UpdateRangeDisplay() {}
 

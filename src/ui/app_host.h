@@ -72,6 +72,8 @@ public:
     void OpenMidiOut() override;
     void CloseMidiOut() override;
     void SetInputEvents(bool on) override;
+    void QueueOutput(const std::vector<QueuedMidiMessage>& messages) override;
+    void StartOutputQueue() override;
     void HoldOffScreenSaver() override { m_screenSaver.Hold(); }
 
     void ShowSplash() override;

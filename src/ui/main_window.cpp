@@ -5,6 +5,9 @@
 #include "app/panel_controls.h"
 #include "app/toolbar.h"
 #include "app/window_startup.h"
+#include "midi/smf_writer.h"
+#include "midi/synth/offline_render.h"
+#include "perform/playback_control.h"
 #include "perform/run_control.h"
 #include "ui/app_host.h"
 #include "ui/image_label.h"
@@ -17,6 +20,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
@@ -27,6 +31,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QProgressBar>
+#include <QProgressDialog>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
@@ -89,8 +94,16 @@ MainWindow::MainWindow(Form1& form, AppHost& host) : m_form(form), m_host(host) 
         SyncFromState();
     });
 
-    connect(&m_timer1, &QTimer::timeout, this, [] {
-        // The half-beat tick of the metronome and count-in belongs to playback.
+    m_timer1.setSingleShot(true);
+    m_timer1.setTimerType(Qt::PreciseTimer);
+    connect(&m_timer1, &QTimer::timeout, this, [this] {
+        m_inTimer1 = true;
+        Run([this] { Timer1_Timer(m_form, m_host); });
+        m_inTimer1 = false;
+        if (m_form.Timer1.enabled && m_form.Timer1.interval > 0) {
+            m_timer1DueMs += m_form.Timer1.interval;
+            m_timer1.start(static_cast<int>(std::max<qint64>(0, m_timer1DueMs - m_timer1Clock.elapsed())));
+        }
     });
     connect(&m_timer2, &QTimer::timeout, this, [this] { Run([this] { Timer2_Timer(m_form, m_host); }); });
     connect(&m_timer3, &QTimer::timeout, this, [] {
@@ -123,6 +136,24 @@ void MainWindow::BuildMenu() {
     connect(exercise, &QAction::triggered, this, [this] {
         if (m_newExercise) {
             m_newExercise();
+        }
+    });
+    QAction* exportMidi = file->addAction(tr("Export as &MIDI\u2026"));
+    exportMidi->setObjectName("mnuExportMidi");
+    connect(exportMidi, &QAction::triggered, this, [this] {
+        const QString path = QFileDialog::getSaveFileName(this, tr("Export as MIDI"), QString(),
+                                                          tr("Standard MIDI files (*.mid *.midi)"));
+        if (!path.isEmpty()) {
+            ExportMidi(path);
+        }
+    });
+    QAction* exportAudio = file->addAction(tr("Export as &audio\u2026"));
+    exportAudio->setObjectName("mnuExportAudio");
+    connect(exportAudio, &QAction::triggered, this, [this] {
+        const QString path =
+            QFileDialog::getSaveFileName(this, tr("Export as audio"), QString(), tr("WAV audio (*.wav)"));
+        if (!path.isEmpty()) {
+            ExportAudio(path);
         }
     });
     file->addSeparator();
@@ -405,8 +436,17 @@ void MainWindow::SyncToolbar() {
 }
 
 void MainWindow::SyncTimers() {
-    const std::pair<QTimer*, const TimerState*> timers[] = {
-        {&m_timer1, &m_form.Timer1}, {&m_timer2, &m_form.Timer2}, {&m_timer3, &m_form.Timer3}};
+    if (m_form.Timer1.enabled && m_form.Timer1.interval > 0) {
+        if (!m_timer1.isActive() && !m_inTimer1) {
+            m_timer1Clock.start();
+            m_timer1DueMs = m_form.Timer1.interval;
+            m_timer1.start(m_form.Timer1.interval);
+        }
+    } else if (m_timer1.isActive()) {
+        m_timer1.stop();
+    }
+    const std::pair<QTimer*, const TimerState*> timers[] = {{&m_timer2, &m_form.Timer2},
+                                                            {&m_timer3, &m_form.Timer3}};
     for (auto [timer, state] : timers) {
         if (state->enabled && state->interval > 0) {
             if (timer->interval() != state->interval) {
@@ -608,6 +648,52 @@ void MainWindow::OpenScore(const QString& path) {
     }
     const std::string file = path.toStdString();
     Run([this, &file] { m_opener(file); });
+}
+
+bool MainWindow::ExportMidi(const QString& path) {
+    if (!m_form.ScoreLoaded || m_form.RunActive) {
+        return false;
+    }
+    const double tempo = TempoOfForm(m_form);
+    const PlaybackQueue queue = BuildQueueForForm(m_form, tempo);
+    const auto bytes =
+        WriteStandardMidiFile(ToQueuedMessages(queue.messages), ClockOfForm(m_form, tempo).quartersPerMinute);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size())) !=
+            static_cast<qint64>(bytes.size())) {
+        m_host.prompter().MessageBox("Cannot write " + path.toStdString() + ".", "Export as MIDI",
+                                     PromptButtons::Ok, PromptIcon::Critical);
+        return false;
+    }
+    return true;
+}
+
+bool MainWindow::ExportAudio(const QString& path) {
+    if (!m_form.ScoreLoaded || m_form.RunActive) {
+        return false;
+    }
+    const PlaybackQueue queue = BuildQueueForForm(m_form, TempoOfForm(m_form));
+    QProgressDialog progress(tr("Rendering the score\u2026"), tr("Cancel"), 0, 1000, this);
+    progress.setObjectName("dlgExportProgress");
+    progress.setWindowTitle(tr("Export as audio"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(0);
+    std::string error;
+    const std::vector<float> samples =
+        RenderQueue(ToQueuedMessages(queue.messages), error, [&progress](double fraction) {
+            progress.setValue(static_cast<int>(fraction * 1000));
+            QCoreApplication::processEvents();
+            return !progress.wasCanceled();
+        });
+    progress.setValue(1000);
+    if (samples.empty() || !WriteWav(path.toStdString(), samples, kRenderRate, error)) {
+        if (error != "cancelled") {
+            m_host.prompter().MessageBox(error, "Export as audio", PromptButtons::Ok, PromptIcon::Critical);
+        }
+        return false;
+    }
+    return true;
 }
 
 } // namespace scorvia

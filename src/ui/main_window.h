@@ -2,6 +2,7 @@
 
 #include "app/form1.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QTimer>
 
@@ -53,6 +54,10 @@ public:
     void SetScoreOpener(std::function<void(const std::string&)> opener) { m_opener = std::move(opener); }
     /// Asks for a score file and opens it.
     void ChooseScoreFile();
+    /// File > Export as MIDI… / Export as audio…: the current score, range and options as a standard
+    /// MIDI file or a WAV file; false (after telling the user why) when nothing was written.
+    bool ExportMidi(const QString& path);
+    bool ExportAudio(const QString& path);
 
     /// What the "New exercise" menu item and toolbar button do.
     void SetNewExercise(std::function<void()> action) { m_newExercise = std::move(action); }
@@ -126,6 +131,11 @@ private:
     std::function<void()> m_newExercise;
     std::vector<Binding> m_bindings;
     QTimer m_timer1, m_timer2, m_timer3;
+    /// Timer1 runs on a schedule of its own: each tick is due at the sum of the intervals so far,
+    /// so handler delays never add up.
+    QElapsedTimer m_timer1Clock;
+    qint64 m_timer1DueMs = 0;
+    bool m_inTimer1 = false;
     std::function<void(const std::string&)> m_opener;
     std::function<void()> m_afterEvent;
     bool m_shown = false;

@@ -1,6 +1,7 @@
 // The real main window with the loopback MIDI system: open a score, start a run from the toolbar,
 // play the expected notes on the keyboard, watch the counters, stop, and keep a screenshot.
 
+#include "app/panel_controls.h"
 #include "app/form1.h"
 #include "app/score_open.h"
 #include "midi/loopback/loopback_driver.h"
@@ -11,6 +12,9 @@
 #include "ui/splash_dialog.h"
 #include "ui/time_accuracy_dialog.h"
 
+#include <QFileInfo>
+#include <QFile>
+#include <QDir>
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -382,6 +386,42 @@ TEST(WindowSmoke, SplashShowsTheVersionAndClosesOnAClick) {
     QApplication::sendEvent(cover, &release);
     EXPECT_EQ(splash.result(), QDialog::Accepted);
     EXPECT_FALSE(splash.isVisible());
+}
+
+TEST(WindowSmoke, PlaybackFromTheToolbarSoundsTheScoreEndsAndExports) {
+    SmokeWindow w;
+    ASSERT_TRUE(WaitFor([&] { return w.form->Activated; }));
+    w.window->OpenScore(SCORVIA_SOURCE_DIR "/tests/ui/fixtures/scale.xml");
+    ASSERT_TRUE(w.form->ScoreLoaded);
+    VScroll1_Change(*w.form, 260); // eight quarter notes in under two seconds
+    w.driver->ClearSent();
+    QAction* play = w.window->ToolbarAction("PLAY");
+    ASSERT_NE(play, nullptr);
+    play->trigger();
+    EXPECT_TRUE(w.form->PlaybackActive);
+    EXPECT_EQ(play->toolTip(), "Stop");
+    // The display follows the chords as they sound, and the end of the queue ends the playback.
+    std::int32_t chords = w.form->ChordTimeIndex;
+    EXPECT_TRUE(WaitFor([&] { return w.form->ChordTimeIndex > chords + 2; }, 3000));
+    ASSERT_TRUE(WaitFor([&] { return w.form->Stopped && !w.form->PlaybackActive; }, 8000));
+    EXPECT_EQ(play->toolTip(), "Play Music");
+    int noteOns = 0;
+    bool programChange = false;
+    for (const auto& sent : w.driver->SentMessages()) {
+        noteOns += sent.bytes.size() == 3 && sent.bytes[0] == 0x95 && sent.bytes[2] > 0;
+        programChange = programChange || (!sent.bytes.empty() && sent.bytes[0] == 0xC5);
+    }
+    EXPECT_EQ(noteOns, 8);
+    EXPECT_TRUE(programChange) << "the piano is chosen on the channel the notes play on";
+
+    const QString base =
+        QDir::temp().filePath(QStringLiteral("scorvia_export_%1").arg(QCoreApplication::applicationPid()));
+    ASSERT_TRUE(w.window->ExportMidi(base + ".mid"));
+    ASSERT_TRUE(w.window->ExportAudio(base + ".wav"));
+    EXPECT_GT(QFileInfo(base + ".mid").size(), 8 * 8);
+    EXPECT_GT(QFileInfo(base + ".wav").size(), 44100 * 4);
+    QFile::remove(base + ".mid");
+    QFile::remove(base + ".wav");
 }
 
 } // namespace
