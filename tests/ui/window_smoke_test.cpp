@@ -1,8 +1,8 @@
 // The real main window with the loopback MIDI system: open a score, start a run from the toolbar,
 // play the expected notes on the keyboard, watch the counters, stop, and keep a screenshot.
 
-#include "app/panel_controls.h"
 #include "app/form1.h"
+#include "app/panel_controls.h"
 #include "app/score_open.h"
 #include "midi/loopback/loopback_driver.h"
 #include "ui/app_host.h"
@@ -12,17 +12,17 @@
 #include "ui/splash_dialog.h"
 #include "ui/time_accuracy_dialog.h"
 
-#include <QFileInfo>
-#include <QFile>
-#include <QDir>
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QTimer>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
@@ -251,50 +251,6 @@ TEST(WindowSmoke, TheTimeAccuracyWindowOpensWhenARunIsFinished) {
     EXPECT_NE(seen.graph, seen.roll);
     // The scale fits the view: a drag moves it at most 25 pixels past the end.
     EXPECT_EQ(seen.offsetAfterDrag, 20);
-TEST(WindowSmoke, NewExercisePlayedThroughCountsTowardsTheNextGrade) {
-    SmokeWindow w;
-    ASSERT_TRUE(WaitFor([&] { return w.form->Activated; }));
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    QSettings settings(folder.filePath("settings.ini"), QSettings::IniFormat);
-    settings.setValue("exercises/grade", 1);
-    ExerciseSession session(generate::BuiltInGrades());
-    ExerciseControl control(
-        *w.window, *w.host, *w.form, session, settings, folder.filePath("data"),
-        [&](const std::string& path) { OpenScoreFile(*w.form, *w.host, path, LoadScoreForWindow(*w.host)); });
-    EXPECT_EQ(w.Text("lblGrade"), "Grade 1");
-    QAction* newExercise = w.window->findChild<QAction*>("cmdNewExercise");
-    ASSERT_NE(newExercise, nullptr);
-    ASSERT_NE(w.window->findChild<QAction*>("mnuNewExercise"), nullptr);
-    newExercise->trigger();
-    ASSERT_TRUE(w.prompter.shown.empty()) << w.prompter.shown.front();
-    ASSERT_TRUE(w.form->ScoreLoaded);
-    ASSERT_GT(w.form->score.NoteCount, 0);
-
-    // Every chord right, to the end of the exercise.
-    w.window->ToolbarAction("START")->trigger();
-    ASSERT_TRUE(w.form->RunActive);
-    for (int chord = 0; chord < 200 && w.form->RunActive; ++chord) {
-        const std::vector<int> keys = w.ExpectedKeys();
-        if (keys.empty()) {
-            WaitFor([] { return false; }, 50);
-            continue;
-        }
-        w.Play(keys);
-    }
-    ASSERT_TRUE(WaitFor([&] { return !w.form->RunActive; }));
-    EXPECT_EQ(w.Text("lblWrong"), "0");
-    EXPECT_EQ(settings.value("exercises/recent").toString(), w.Text("lblScore"));
-    EXPECT_EQ(ScoreOfLabel(w.Text("lblScore").toStdString()), 100);
-    // Two more such runs move the grade up.
-    w.host->RunFinished();
-    w.host->RunFinished();
-    EXPECT_EQ(w.Text("lblGrade"), "Grade 2");
-    EXPECT_EQ(settings.value("exercises/grade").toInt(), 2);
-    EXPECT_EQ(settings.value("exercises/recent").toString(), "");
-    w.window->OpenScore(SCORVIA_SOURCE_DIR "/tests/ui/fixtures/scale.xml");
-    w.host->RunFinished(); // a run of another score does not count
-    EXPECT_EQ(settings.value("exercises/recent").toString(), "");
 }
 
 TEST(WindowSmoke, AScoreThatFailsToLoadLeavesTheWindowUsable) {
@@ -386,6 +342,52 @@ TEST(WindowSmoke, SplashShowsTheVersionAndClosesOnAClick) {
     QApplication::sendEvent(cover, &release);
     EXPECT_EQ(splash.result(), QDialog::Accepted);
     EXPECT_FALSE(splash.isVisible());
+}
+
+TEST(WindowSmoke, NewExercisePlayedThroughCountsTowardsTheNextGrade) {
+    SmokeWindow w;
+    ASSERT_TRUE(WaitFor([&] { return w.form->Activated; }));
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QSettings settings(folder.filePath("settings.ini"), QSettings::IniFormat);
+    settings.setValue("exercises/grade", 1);
+    ExerciseSession session(generate::BuiltInGrades());
+    ExerciseControl control(
+        *w.window, *w.host, *w.form, session, settings, folder.filePath("data"),
+        [&](const std::string& path) { OpenScoreFile(*w.form, *w.host, path, LoadScoreForWindow(*w.host)); });
+    EXPECT_EQ(w.Text("lblGrade"), "Grade 1");
+    QAction* newExercise = w.window->findChild<QAction*>("cmdNewExercise");
+    ASSERT_NE(newExercise, nullptr);
+    ASSERT_NE(w.window->findChild<QAction*>("mnuNewExercise"), nullptr);
+    newExercise->trigger();
+    ASSERT_TRUE(w.prompter.shown.empty()) << w.prompter.shown.front();
+    ASSERT_TRUE(w.form->ScoreLoaded);
+    ASSERT_GT(w.form->score.NoteCount, 0);
+
+    // Every chord right, to the end of the exercise.
+    w.window->ToolbarAction("START")->trigger();
+    ASSERT_TRUE(w.form->RunActive);
+    for (int chord = 0; chord < 200 && w.form->RunActive; ++chord) {
+        const std::vector<int> keys = w.ExpectedKeys();
+        if (keys.empty()) {
+            WaitFor([] { return false; }, 50);
+            continue;
+        }
+        w.Play(keys);
+    }
+    ASSERT_TRUE(WaitFor([&] { return !w.form->RunActive; }));
+    EXPECT_EQ(w.Text("lblWrong"), "0");
+    EXPECT_EQ(settings.value("exercises/recent").toString(), w.Text("lblScore"));
+    EXPECT_EQ(ScoreOfLabel(w.Text("lblScore").toStdString()), 100);
+    // Two more such runs move the grade up.
+    w.host->RunFinished();
+    w.host->RunFinished();
+    EXPECT_EQ(w.Text("lblGrade"), "Grade 2");
+    EXPECT_EQ(settings.value("exercises/grade").toInt(), 2);
+    EXPECT_EQ(settings.value("exercises/recent").toString(), "");
+    w.window->OpenScore(SCORVIA_SOURCE_DIR "/tests/ui/fixtures/scale.xml");
+    w.host->RunFinished(); // a run of another score does not count
+    EXPECT_EQ(settings.value("exercises/recent").toString(), "");
 }
 
 TEST(WindowSmoke, PlaybackFromTheToolbarSoundsTheScoreEndsAndExports) {
