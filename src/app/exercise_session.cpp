@@ -10,7 +10,7 @@
 
 namespace scorvia {
 
-ExerciseSession::ExerciseSession(std::vector<generate::GradeSpec> grades) : m_grades(std::move(grades)) {
+ExerciseSession::ExerciseSession(std::vector<generate::GradeRow> grades) : m_grades(std::move(grades)) {
     progress.grade = 1;
 }
 

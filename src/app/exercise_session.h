@@ -17,7 +17,7 @@ struct Form1;
 /// `GradeText`.
 class ExerciseSession {
 public:
-    explicit ExerciseSession(std::vector<generate::GradeSpec> grades);
+    explicit ExerciseSession(std::vector<generate::GradeRow> grades);
 
     generate::GradeProgress progress;
 
@@ -39,7 +39,7 @@ public:
     std::string GradeText() const;
 
 private:
-    std::vector<generate::GradeSpec> m_grades;
+    std::vector<generate::GradeRow> m_grades;
     std::string m_exercisePath;
     bool m_onExercise = false;
 };

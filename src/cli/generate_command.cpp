@@ -80,7 +80,7 @@ int GenerateCommand(const std::vector<std::string>& args, const std::string& app
     if (out.empty()) {
         return Usage("no output file given");
     }
-    std::vector<generate::GradeSpec> grades;
+    std::vector<generate::GradeRow> grades;
     std::string error;
     if (!generate::GradesForAppFolder(appFolder, grades, error)) {
         std::cerr << "scorvia-cli generate: " << error << "\n";

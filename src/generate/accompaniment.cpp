@@ -31,28 +31,28 @@ std::vector<std::vector<int>> Voicing(LeftHandPattern pattern, bool compound, in
 
 } // namespace
 
-Accompanist::Accompanist(const GradeSpec& spec, const Exercise& exercise, const Meter& meter, Random& rng)
-    : m_spec(spec), m_ex(exercise), m_meter(meter), m_rng(rng) {}
+Accompanist::Accompanist(const GradeRow& gradeRow, const Exercise& exercise, const Meter& meter, Random& rng)
+    : m_row(gradeRow), m_ex(exercise), m_meter(meter), m_rng(rng) {}
 
 bool Accompanist::Fits(LeftHandPattern pattern) const {
     const int beat = m_meter.beatUnits;
     auto has = [&](int units) {
-        return std::any_of(m_spec.notes.begin(), m_spec.notes.end(),
+        return std::any_of(m_row.notes.begin(), m_row.notes.end(),
                            [&](const NoteValue& v) { return !v.dotted && v.Units() == units; });
     };
     switch (pattern) {
     case LeftHandPattern::Single:
         return true;
     case LeftHandPattern::Interval:
-        return m_spec.leftHandChord >= 2;
+        return m_row.leftHandChord >= 2;
     case LeftHandPattern::Block:
-        return m_spec.leftHandChord >= 2;
+        return m_row.leftHandChord >= 2;
     case LeftHandPattern::Broken:
         return m_meter.compound ? has(beat / 3) : has(beat);
     case LeftHandPattern::Alberti:
         return m_meter.compound ? has(beat / 3) : beat % 2 == 0 && has(beat / 2);
     case LeftHandPattern::Waltz:
-        return m_spec.leftHandChord >= 2 &&
+        return m_row.leftHandChord >= 2 &&
                (m_meter.compound ? has(beat / 3) && has(2 * beat / 3) : has(beat)) && m_meter.beats >= 2;
     }
     return false;
@@ -60,7 +60,7 @@ bool Accompanist::Fits(LeftHandPattern pattern) const {
 
 LeftHandPattern Accompanist::ChoosePattern() {
     std::vector<LeftHandPattern> fitting;
-    for (auto p : m_spec.leftHand) {
+    for (auto p : m_row.leftHand) {
         if (Fits(p)) {
             fitting.push_back(p);
         }
@@ -118,9 +118,9 @@ std::vector<MusicEvent> Accompanist::Cells(LeftHandPattern pattern, int from, in
     }
     default: {
         // Early grades mostly hold the chord for its whole stretch.
-        for (const auto& v : m_spec.notes) {
+        for (const auto& v : m_row.notes) {
             if (from + v.Units() == to && PlacementFits(m_meter, from, v) &&
-                (final || m_rng.Percent(70 - 8 * m_spec.grade))) {
+                (final || m_rng.Percent(70 - 8 * m_row.grade))) {
                 out.push_back(cell(from, v.Units(), v));
                 return out;
             }
@@ -129,15 +129,15 @@ std::vector<MusicEvent> Accompanist::Cells(LeftHandPattern pattern, int from, in
         request.from = from;
         request.to = to;
         request.minBeat = true;
-        request.grade = m_spec.grade;
-        for (const auto& v : m_spec.notes) {
+        request.grade = m_row.grade;
+        for (const auto& v : m_row.notes) {
             if (!final || from + v.Units() == to) {
                 request.values.push_back(v);
             }
         }
         out = MakeRhythm(m_rng, m_meter, request);
         if (out.empty() && final) {
-            request.values = m_spec.notes;
+            request.values = m_row.notes;
             out = MakeRhythm(m_rng, m_meter, request);
         }
         return out;
@@ -151,13 +151,13 @@ bool Accompanist::Slot(LeftHandPattern pattern, int from, int to, int root, bool
     if (cells.empty()) {
         return false;
     }
-    const auto voicing = Voicing(pattern, m_meter.compound, m_spec.leftHandChord);
-    const int near = m_previousBass >= 0 ? m_previousBass : std::clamp(48, m_spec.lhLow, m_spec.lhHigh - 7);
+    const auto voicing = Voicing(pattern, m_meter.compound, m_row.leftHandChord);
+    const int near = m_previousBass >= 0 ? m_previousBass : std::clamp(48, m_row.lhLow, m_row.lhHigh - 7);
     // Try the root nearest the previous bass first, then the others, until every note fits the range.
     std::vector<int> bassSteps;
     for (int s = 0; s <= 62; ++s) {
         const int midi = KeyPitch(m_ex.key, s).Midi();
-        if (Degree(m_ex.key, s) == root && midi >= m_spec.lhLow && midi <= m_spec.lhHigh) {
+        if (Degree(m_ex.key, s) == root && midi >= m_row.lhLow && midi <= m_row.lhHigh) {
             bassSteps.push_back(s);
         }
     }
@@ -177,10 +177,10 @@ bool Accompanist::Slot(LeftHandPattern pattern, int from, int to, int root, bool
             for (int offset : m_rootOnly ? std::vector<int>{0} : voicing[v]) {
                 Pitch p = KeyPitch(m_ex.key, bass + offset);
                 // A lone note above the range may sound an octave lower (a fifth below the root).
-                if (voicing[v].size() == 1 && p.Midi() > m_spec.lhHigh) {
+                if (voicing[v].size() == 1 && p.Midi() > m_row.lhHigh) {
                     p = KeyPitch(m_ex.key, bass + offset - 7);
                 }
-                fits = fits && p.Midi() >= m_spec.lhLow && p.Midi() <= m_spec.lhHigh;
+                fits = fits && p.Midi() >= m_row.lhLow && p.Midi() <= m_row.lhHigh;
                 events[i].pitches.push_back(p);
             }
             // Close intervals down in the bass sound muddy: a third starts no lower than G2, a fifth
@@ -203,9 +203,9 @@ bool Accompanist::Slot(LeftHandPattern pattern, int from, int to, int root, bool
 std::vector<MusicEvent> Accompanist::Measure(int m, LeftHandPattern pattern, bool final) {
     const auto& measure = m_ex.measures[static_cast<std::size_t>(m)];
     if (final) {
-        pattern = m_spec.leftHandChord >= 3   ? LeftHandPattern::Block
-                  : m_spec.leftHandChord >= 2 ? LeftHandPattern::Interval
-                                              : LeftHandPattern::Single;
+        pattern = m_row.leftHandChord >= 3   ? LeftHandPattern::Block
+                  : m_row.leftHandChord >= 2 ? LeftHandPattern::Interval
+                                             : LeftHandPattern::Single;
     }
     std::vector<MusicEvent> out;
     for (std::size_t i = 0; i < measure.harmony.size(); ++i) {

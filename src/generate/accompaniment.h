@@ -13,7 +13,7 @@ namespace scorvia::generate {
 /// previous measure's so the hand does not jump about.
 class Accompanist {
 public:
-    Accompanist(const GradeSpec& spec, const Exercise& exercise, const Meter& meter, Random& rng);
+    Accompanist(const GradeRow& gradeRow, const Exercise& exercise, const Meter& meter, Random& rng);
 
     /// One of the grade's patterns that fits the meter and the grade's note values.
     LeftHandPattern ChoosePattern();
@@ -26,7 +26,7 @@ private:
     bool Slot(LeftHandPattern pattern, int from, int to, int root, bool final, std::vector<MusicEvent>& out);
     std::vector<MusicEvent> Cells(LeftHandPattern pattern, int from, int to, bool final);
 
-    const GradeSpec& m_spec;
+    const GradeRow& m_row;
     const Exercise& m_ex;
     Meter m_meter;
     Random& m_rng;

@@ -54,9 +54,9 @@ std::vector<Phrase> SplitPhrases(int measures) {
 
 class Composer {
 public:
-    Composer(const GradeSpec& spec, const GenerateOptions& options)
-        : m_spec(spec), m_options(options),
-          m_rng(options.seed * 0x9E3779B97F4A7C15ULL + static_cast<unsigned>(spec.grade)) {}
+    Composer(const GradeRow& gradeRow, const GenerateOptions& options)
+        : m_row(gradeRow), m_options(options),
+          m_rng(options.seed * 0x9E3779B97F4A7C15ULL + static_cast<unsigned>(gradeRow.grade)) {}
 
     bool Run(Exercise& ex, std::string& error);
 
@@ -67,7 +67,7 @@ private:
     void MakeRhythms();
     void Decorate();
 
-    const GradeSpec& m_spec;
+    const GradeRow& m_row;
     const GenerateOptions& m_options;
     Random m_rng;
     Exercise m_ex;
@@ -78,25 +78,24 @@ private:
 };
 
 bool Composer::Run(Exercise& ex, std::string& error) {
-    m_ex.grade = m_spec.grade;
+    m_ex.grade = m_row.grade;
     m_ex.seed = m_options.seed;
-    m_ex.key = m_options.key ? *m_options.key : m_rng.Pick(m_spec.keys);
+    m_ex.key = m_options.key ? *m_options.key : m_rng.Pick(m_row.keys);
     std::vector<TimeSignature> times;
-    for (const auto& t : m_spec.times) {
-        if (CanFillMeasure(MakeMeter(t), m_spec.notes)) {
+    for (const auto& t : m_row.times) {
+        if (CanFillMeasure(MakeMeter(t), m_row.notes)) {
             times.push_back(t);
         }
     }
     if (m_options.time) {
         m_ex.time = *m_options.time;
-        if (!CanFillMeasure(MakeMeter(m_ex.time), m_spec.notes)) {
-            error = "the note values of grade " + std::to_string(m_spec.grade) +
-                    " cannot fill a measure of " + std::to_string(m_ex.time.beats) + "/" +
-                    std::to_string(m_ex.time.beatType);
+        if (!CanFillMeasure(MakeMeter(m_ex.time), m_row.notes)) {
+            error = "the note values of grade " + std::to_string(m_row.grade) + " cannot fill a measure of " +
+                    std::to_string(m_ex.time.beats) + "/" + std::to_string(m_ex.time.beatType);
             return false;
         }
     } else if (times.empty()) {
-        error = "no time signature of grade " + std::to_string(m_spec.grade) + " can be filled";
+        error = "no time signature of grade " + std::to_string(m_row.grade) + " can be filled";
         return false;
     } else {
         m_ex.time = m_rng.Pick(times);
@@ -108,13 +107,12 @@ bool Composer::Run(Exercise& ex, std::string& error) {
     int measures = m_options.measures;
     if (measures <= 0) {
         std::vector<int> counts;
-        for (int n = m_spec.measuresMin; n <= m_spec.measuresMax; ++n) {
+        for (int n = m_row.measuresMin; n <= m_row.measuresMax; ++n) {
             if (n % 4 == 0) {
                 counts.push_back(n);
             }
         }
-        measures =
-            counts.empty() ? m_rng.Between(m_spec.measuresMin, m_spec.measuresMax) : m_rng.Pick(counts);
+        measures = counts.empty() ? m_rng.Between(m_row.measuresMin, m_row.measuresMax) : m_rng.Pick(counts);
         // Longer pieces are counted in measures of 4/4: short measures come in greater number so the
         // page holds as much music, up to twice as many.
         if (measures >= 12) {
@@ -123,12 +121,12 @@ bool Composer::Run(Exercise& ex, std::string& error) {
         }
     }
     // A metronome mark in round numbers, on the beat the player counts.
-    const int quarter = m_rng.Between(m_spec.tempoMin, m_spec.tempoMax);
+    const int quarter = m_rng.Between(m_row.tempoMin, m_row.tempoMax);
     m_ex.perMinute = std::max(20, (quarter * kDivisions + m_meter.beatUnits / 2) / m_meter.beatUnits / 2 * 2);
     m_ex.measures.resize(static_cast<std::size_t>(measures));
     m_phrases = SplitPhrases(measures);
 
-    for (int r : m_spec.harmony) {
+    for (int r : m_row.harmony) {
         // Minor keys keep to i, iv, V and VI: the others are diminished or augmented there.
         if (!m_ex.key.minor || r == 0 || r == 3 || r == 4 || r == 5) {
             m_roots.push_back(r);
@@ -137,7 +135,7 @@ bool Composer::Run(Exercise& ex, std::string& error) {
     PlanHarmony();
     PlanHands();
     MakeRhythms();
-    MelodyWriter melody(m_spec, m_ex, m_rng);
+    MelodyWriter melody(m_row, m_ex, m_rng);
     for (const auto& phrase : m_phrases) {
         for (int hand = 0; hand < 2; ++hand) {
             melody.Write(static_cast<Hand>(hand), phrase.first, phrase.length, phrase.final);
@@ -205,7 +203,7 @@ void Composer::PlanHarmony() {
             measure.harmony.push_back({0, root});
             // Later grades change chord in the middle of some measures, on the way to the next chord.
             const bool last = i == phrase.length - 1;
-            if (m_spec.grade >= 5 && !last && m_meter.beats % 2 == 0 && m_rng.Percent(30)) {
+            if (m_row.grade >= 5 && !last && m_meter.beats % 2 == 0 && m_rng.Percent(30)) {
                 const int next = chords[static_cast<std::size_t>(i + 1)];
                 std::vector<int> between;
                 for (int r : m_roots) {
@@ -227,7 +225,7 @@ void Composer::PlanHands() {
         m_playing.assign(static_cast<std::size_t>(n), m_options.hands);
         return;
     }
-    if (!m_spec.handsInTurn) {
+    if (!m_row.handsInTurn) {
         m_playing.assign(static_cast<std::size_t>(n), HandChoice::Both);
         return;
     }
@@ -240,8 +238,8 @@ void Composer::PlanHands() {
 }
 
 void Composer::MakeRhythms() {
-    Accompanist accompanist(m_spec, m_ex, m_meter, m_rng);
-    const bool finalWhole = std::any_of(m_spec.notes.begin(), m_spec.notes.end(), [&](const NoteValue& v) {
+    Accompanist accompanist(m_row, m_ex, m_meter, m_rng);
+    const bool finalWhole = std::any_of(m_row.notes.begin(), m_row.notes.end(), [&](const NoteValue& v) {
         return v.Units() == m_meter.measureUnits;
     });
     for (const auto& phrase : m_phrases) {
@@ -253,10 +251,10 @@ void Composer::MakeRhythms() {
             const bool pieceEnd = phraseEnd && phrase.final;
             RhythmRequest request;
             request.to = m_meter.measureUnits;
-            request.values = m_spec.notes;
-            request.tripletPercent = phraseEnd ? 0 : m_spec.tripletPercent;
+            request.values = m_row.notes;
+            request.tripletPercent = phraseEnd ? 0 : m_row.tripletPercent;
             request.longEnd = phraseEnd;
-            request.grade = m_spec.grade;
+            request.grade = m_row.grade;
             std::vector<MusicEvent> melody;
             // Motifs come back: the third measure of a phrase echoes the first, later phrases the first.
             int echo = -1;
@@ -279,7 +277,7 @@ void Composer::MakeRhythms() {
             if (melody.empty()) {
                 if (pieceEnd && finalWhole) {
                     request.values.clear();
-                    for (const auto& v : m_spec.notes) {
+                    for (const auto& v : m_row.notes) {
                         if (v.Units() == m_meter.measureUnits) {
                             request.values.push_back(v);
                         }
@@ -291,9 +289,9 @@ void Composer::MakeRhythms() {
             for (std::size_t k = 0; k < melody.size(); ++k) {
                 auto& e = melody[k];
                 const bool restable = !e.triplet && k + 1 < melody.size() && !(k == 0 && i == 0) &&
-                                      m_spec.AllowsRest(e.value) && !pieceEnd;
+                                      m_row.AllowsRest(e.value) && !pieceEnd;
                 e.pitches.assign(1, Pitch{});
-                if (restable && m_rng.Percent(m_spec.restPercent)) {
+                if (restable && m_rng.Percent(m_row.restPercent)) {
                     e.pitches.clear();
                 }
             }
@@ -317,7 +315,7 @@ void Composer::MakeRhythms() {
 }
 
 void Composer::Decorate() {
-    Decorator decorator(m_spec, m_ex, m_rng);
+    Decorator decorator(m_row, m_ex, m_rng);
     for (const auto& phrase : m_phrases) {
         decorator.Phrase(phrase.first, phrase.length);
     }
@@ -325,9 +323,9 @@ void Composer::Decorate() {
 
 } // namespace
 
-bool ComposeExercise(const GradeSpec& spec, const GenerateOptions& options, Exercise& out,
+bool ComposeExercise(const GradeRow& gradeRow, const GenerateOptions& options, Exercise& out,
                      std::string& error) {
-    Composer composer(spec, options);
+    Composer composer(gradeRow, options);
     return composer.Run(out, error);
 }
 

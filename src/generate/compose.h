@@ -22,10 +22,10 @@ struct GenerateOptions {
     HandChoice hands = HandChoice::Both;
 };
 
-/// Composes an exercise. The same spec and options always give the same exercise. Returns false
+/// Composes an exercise. The same gradeRow and options always give the same exercise. Returns false
 /// with a message when the options cannot be met (a time signature the grade's note values cannot
 /// fill).
-bool ComposeExercise(const GradeSpec& spec, const GenerateOptions& options, Exercise& out,
+bool ComposeExercise(const GradeRow& gradeRow, const GenerateOptions& options, Exercise& out,
                      std::string& error);
 
 } // namespace scorvia::generate

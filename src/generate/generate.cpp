@@ -4,7 +4,7 @@
 
 namespace scorvia::generate {
 
-bool GenerateExercise(const std::vector<GradeSpec>& grades, const GenerateOptions& options,
+bool GenerateExercise(const std::vector<GradeRow>& grades, const GenerateOptions& options,
                       GeneratedExercise& out, std::string& error) {
     if (options.grade < 1 || options.grade > static_cast<int>(grades.size())) {
         error = "grade must be 1 to " + std::to_string(grades.size());

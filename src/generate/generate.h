@@ -17,7 +17,7 @@ struct GeneratedExercise {
 
 /// Composes and writes one exercise of options.grade from the table. Returns false with a message
 /// for a grade outside the table or options the grade cannot meet.
-bool GenerateExercise(const std::vector<GradeSpec>& grades, const GenerateOptions& options,
+bool GenerateExercise(const std::vector<GradeRow>& grades, const GenerateOptions& options,
                       GeneratedExercise& out, std::string& error);
 
 } // namespace scorvia::generate

@@ -142,7 +142,7 @@ const std::vector<std::string_view> kColumns = {
     "dynamics", "articulations", "measures", "tempo"};
 
 /// Reads one row; an empty string means success, otherwise the name of the bad column.
-std::string ParseRow(const std::map<std::string_view, std::string_view>& cell, GradeSpec& g) {
+std::string ParseRow(const std::map<std::string_view, std::string_view>& cell, GradeRow& g) {
     auto bad = [](std::string_view column) { return std::string(column); };
     if (!ParseInt(cell.at("grade"), g.grade, 1, 99))
         return bad("grade");
@@ -213,15 +213,15 @@ std::string ParseRow(const std::map<std::string_view, std::string_view>& cell, G
 
 } // namespace
 
-bool GradeSpec::AllowsNote(const NoteValue& v) const {
+bool GradeRow::AllowsNote(const NoteValue& v) const {
     return std::find(notes.begin(), notes.end(), v) != notes.end();
 }
 
-bool GradeSpec::AllowsRest(const NoteValue& v) const {
+bool GradeRow::AllowsRest(const NoteValue& v) const {
     return std::find(rests.begin(), rests.end(), v) != rests.end();
 }
 
-bool GradeSpec::AllowsArticulation(std::string_view name) const {
+bool GradeRow::AllowsArticulation(std::string_view name) const {
     return std::find(articulations.begin(), articulations.end(), name) != articulations.end();
 }
 
@@ -237,8 +237,8 @@ bool ParseTimeSignature(std::string_view text, TimeSignature& time) {
     return true;
 }
 
-bool ParseGradeTable(std::string_view text, std::vector<GradeSpec>& grades, std::string& error) {
-    std::vector<GradeSpec> out;
+bool ParseGradeTable(std::string_view text, std::vector<GradeRow>& grades, std::string& error) {
+    std::vector<GradeRow> out;
     std::vector<std::string_view> header;
     int lineNumber = 0;
     for (auto line : Split(text, '\n')) {
@@ -267,7 +267,7 @@ bool ParseGradeTable(std::string_view text, std::vector<GradeSpec>& grades, std:
         for (std::size_t i = 0; i < fields.size(); ++i) {
             cells[header[i]] = fields[i];
         }
-        GradeSpec g;
+        GradeRow g;
         if (std::string column = ParseRow(cells, g); !column.empty()) {
             error = where + "bad " + column;
             return false;
@@ -286,7 +286,7 @@ bool ParseGradeTable(std::string_view text, std::vector<GradeSpec>& grades, std:
     return true;
 }
 
-bool LoadGradeTable(const std::string& path, std::vector<GradeSpec>& grades, std::string& error) {
+bool LoadGradeTable(const std::string& path, std::vector<GradeRow>& grades, std::string& error) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = "cannot read " + path;
@@ -301,9 +301,9 @@ bool LoadGradeTable(const std::string& path, std::vector<GradeSpec>& grades, std
     return true;
 }
 
-const std::vector<GradeSpec>& BuiltInGrades() {
-    static const std::vector<GradeSpec> grades = [] {
-        std::vector<GradeSpec> g;
+const std::vector<GradeRow>& BuiltInGrades() {
+    static const std::vector<GradeRow> grades = [] {
+        std::vector<GradeRow> g;
         std::string error;
         ParseGradeTable(kBuiltInGradeTable, g, error);
         return g;
@@ -311,7 +311,7 @@ const std::vector<GradeSpec>& BuiltInGrades() {
     return grades;
 }
 
-bool GradesForAppFolder(const std::string& appFolder, std::vector<GradeSpec>& grades, std::string& error) {
+bool GradesForAppFolder(const std::string& appFolder, std::vector<GradeRow>& grades, std::string& error) {
     std::error_code ec;
     const auto path = std::filesystem::path(appFolder) / "data" / "grades.tsv";
     if (!appFolder.empty() && std::filesystem::is_regular_file(path, ec)) {

@@ -31,7 +31,7 @@ struct TimeSignature {
 enum class LeftHandPattern { Single, Interval, Broken, Waltz, Alberti, Block };
 
 /// One row of the grade table: what an exercise of that grade may contain.
-struct GradeSpec {
+struct GradeRow {
     int grade = 1;
     std::vector<KeySpec> keys;
     std::vector<TimeSignature> times;
@@ -64,17 +64,17 @@ struct GradeSpec {
 
 /// Reads a grade table: tab-separated, a header row naming the columns, '#' comment lines, one row
 /// per grade, grades 1.. in order. On error returns false with a message naming the line.
-bool ParseGradeTable(std::string_view text, std::vector<GradeSpec>& grades, std::string& error);
+bool ParseGradeTable(std::string_view text, std::vector<GradeRow>& grades, std::string& error);
 
 /// Reads the table from a file; false with a message when it cannot be read or parsed.
-bool LoadGradeTable(const std::string& path, std::vector<GradeSpec>& grades, std::string& error);
+bool LoadGradeTable(const std::string& path, std::vector<GradeRow>& grades, std::string& error);
 
 /// The table built into the program (the data file as it was at build time).
-const std::vector<GradeSpec>& BuiltInGrades();
+const std::vector<GradeRow>& BuiltInGrades();
 
 /// The grade table of an application folder: its "data/grades.tsv" when present, else the built-in
 /// copy. A present but malformed file is an error (it is someone's tuning, not to be ignored).
-bool GradesForAppFolder(const std::string& appFolder, std::vector<GradeSpec>& grades, std::string& error);
+bool GradesForAppFolder(const std::string& appFolder, std::vector<GradeRow>& grades, std::string& error);
 
 /// Reads "B/T" (beats 1..16, beat type 2, 4, 8 or 16).
 bool ParseTimeSignature(std::string_view text, TimeSignature& time);

@@ -56,10 +56,10 @@ struct MelodyWriter::Context {
     std::vector<int> targets; ///< degrees the phrase may end on
 };
 
-MelodyWriter::MelodyWriter(const GradeSpec& spec, Exercise& exercise, Random& rng)
-    : m_spec(spec), m_ex(exercise), m_rng(rng) {
-    const int low[2] = {spec.rhLow, spec.lhLow};
-    const int high[2] = {spec.rhHigh, spec.lhHigh};
+MelodyWriter::MelodyWriter(const GradeRow& gradeRow, Exercise& exercise, Random& rng)
+    : m_row(gradeRow), m_ex(exercise), m_rng(rng) {
+    const int low[2] = {gradeRow.rhLow, gradeRow.lhLow};
+    const int high[2] = {gradeRow.rhHigh, gradeRow.lhHigh};
     for (int h = 0; h < 2; ++h) {
         m_lowStep[h] = 62;
         m_highStep[h] = 0;
@@ -76,7 +76,7 @@ MelodyWriter::MelodyWriter(const GradeSpec& spec, Exercise& exercise, Random& rn
 void MelodyWriter::PlacePosition(Hand hand, bool shift) {
     const int h = static_cast<int>(hand);
     HandState& st = m_state[h];
-    const int span = m_spec.positionSpan;
+    const int span = m_row.positionSpan;
     // Every position holds a tonic, so a phrase can always close.
     std::vector<int> bases;
     for (int b = m_lowStep[h]; b + span - 1 <= m_highStep[h]; ++b) {
@@ -187,9 +187,9 @@ int MelodyWriter::Choose(const Context& c) {
     const int h = static_cast<int>(c.hand);
     HandState& st = m_state[h];
     const int low = std::max(st.base, m_lowStep[h]);
-    const int high = std::min(st.base + m_spec.positionSpan - 1, m_highStep[h]);
+    const int high = std::min(st.base + m_row.positionSpan - 1, m_highStep[h]);
     const int previous = st.previous >= 0 ? st.previous : (low + high) / 2;
-    const int maxMove = m_spec.leap - 1;
+    const int maxMove = m_row.leap - 1;
     const int accompanimentTop = AccompanimentTop(c.m, c.hand, c.event->start, c.event->End());
     const bool firstNote = st.previous < 0;
 
@@ -254,8 +254,8 @@ int MelodyWriter::Choose(const Context& c) {
             int w = size == 0   ? 3
                     : size == 1 ? 12
                     : size == 2 ? 6
-                                : std::max(1, m_spec.leapPercent / 4 / (size - 2));
-            if (size >= 3 && m_spec.leapPercent == 0 && level == 0) {
+                                : std::max(1, m_row.leapPercent / 4 / (size - 2));
+            if (size >= 3 && m_row.leapPercent == 0 && level == 0) {
                 continue;
             }
             if (size == 1 && Sign(move) == Sign(st.interval)) {
@@ -288,8 +288,8 @@ void MelodyWriter::AddChordNotes(Hand hand, int m, MusicEvent& e) {
         return;
     }
     const int floor = std::max(AccompanimentTop(m, hand, e.start, e.End()) + 1,
-                               hand == Hand::Right ? m_spec.rhLow : m_spec.lhLow);
-    const int extra = m_rng.Between(1, m_spec.chordSize - 1);
+                               hand == Hand::Right ? m_row.rhLow : m_row.lhLow);
+    const int extra = m_rng.Between(1, m_row.chordSize - 1);
     std::vector<Pitch> below;
     for (int s = top - 1; s >= top - 7 && static_cast<int>(below.size()) < extra; --s) {
         const Pitch p = KeyPitch(m_ex.key, s);
@@ -328,7 +328,7 @@ void MelodyWriter::Write(Hand hand, int first, int length, bool final) {
         auto& measure = m_ex.measures[static_cast<std::size_t>(m)];
         MusicEvent& e = measure.hands[h][notes[n].second];
         if (m != measureOfPosition) {
-            const bool shift = m_spec.shiftMeasures > 0 && m > 0 && m % m_spec.shiftMeasures == 0;
+            const bool shift = m_row.shiftMeasures > 0 && m > 0 && m % m_row.shiftMeasures == 0;
             PlacePosition(hand, shift || !st.placed);
             measureOfPosition = m;
         }
@@ -362,7 +362,7 @@ void MelodyWriter::Write(Hand hand, int first, int length, bool final) {
             if (&last == &m_ex.measures[static_cast<std::size_t>(m - 1)].hands[h][notes[n - 1].second] &&
                 !last.triplet && last.pitches.size() == 1 && IsChordTone(m_ex.key, st.previous, c.root) &&
                 !ParallelWithBass(m, hand, e, last.pitches.front().Midi()) &&
-                m_rng.Percent(m_spec.tiePercent)) {
+                m_rng.Percent(m_row.tiePercent)) {
                 e.pitches = {last.pitches.front()};
                 last.tieStart = true;
                 e.tieStop = true;
@@ -375,15 +375,15 @@ void MelodyWriter::Write(Hand hand, int first, int length, bool final) {
         st.interval = st.previous >= 0 ? s - st.previous : 0;
         st.mustStep = !IsChordTone(m_ex.key, s, c.root);
         st.previous = s;
-        if (m_spec.chordSize > 1 && e.start % m_ex.beatUnits == 0 && !e.triplet &&
-            m_rng.Percent(m_spec.chordPercent)) {
+        if (m_row.chordSize > 1 && e.start % m_ex.beatUnits == 0 && !e.triplet &&
+            m_rng.Percent(m_row.chordPercent)) {
             AddChordNotes(hand, m, e);
         }
     }
 }
 
-Decorator::Decorator(const GradeSpec& spec, Exercise& exercise, Random& rng)
-    : m_spec(spec), m_ex(exercise), m_rng(rng) {}
+Decorator::Decorator(const GradeRow& gradeRow, Exercise& exercise, Random& rng)
+    : m_row(gradeRow), m_ex(exercise), m_rng(rng) {}
 
 void Decorator::Accidentals(int m) {
     auto& measure = m_ex.measures[static_cast<std::size_t>(m)];
@@ -398,7 +398,7 @@ void Decorator::Accidentals(int m) {
         }
         // A lower neighbour a whole tone below becomes the chromatic one, a semitone below.
         if (b.pitches[0].step == a.pitches[0].step - 1 && a.pitches[0].Midi() - b.pitches[0].Midi() == 2 &&
-            m_rng.Percent(std::min(100, m_spec.accidentalPercent * 5))) {
+            m_rng.Percent(std::min(100, m_row.accidentalPercent * 5))) {
             b.pitches[0].alter += 1;
         }
     }
@@ -408,7 +408,7 @@ void Decorator::Articulations(int m, bool phraseEnd) {
     auto& measure = m_ex.measures[static_cast<std::size_t>(m)];
     auto& events = measure.hands[static_cast<int>(measure.melodyHand)];
     const int beat = m_ex.beatUnits;
-    if (m_spec.AllowsArticulation("staccato") && m_rng.Percent(20)) {
+    if (m_row.AllowsArticulation("staccato") && m_rng.Percent(20)) {
         for (std::size_t i = 0; i + (phraseEnd ? 1 : 0) < events.size(); ++i) {
             auto& e = events[i];
             if (!e.IsRest() && e.units <= beat && !e.tieStart && !e.tieStop) {
@@ -417,7 +417,7 @@ void Decorator::Articulations(int m, bool phraseEnd) {
         }
         return;
     }
-    if (m_spec.AllowsArticulation("slur") && m_rng.Percent(40)) {
+    if (m_row.AllowsArticulation("slur") && m_rng.Percent(40)) {
         // The longest run of three or more notes without rests or ties.
         std::size_t bestFrom = 0, bestLength = 0;
         for (std::size_t i = 0; i < events.size();) {
@@ -440,10 +440,9 @@ void Decorator::Articulations(int m, bool phraseEnd) {
         if (e.IsRest() || !e.articulation.empty()) {
             continue;
         }
-        if (m_spec.AllowsArticulation("accent") && e.start == 0 && e.pitches.size() > 1 &&
-            m_rng.Percent(30)) {
+        if (m_row.AllowsArticulation("accent") && e.start == 0 && e.pitches.size() > 1 && m_rng.Percent(30)) {
             e.articulation = "accent";
-        } else if (m_spec.AllowsArticulation("tenuto") && e.units >= 2 * beat && !e.tieStart &&
+        } else if (m_row.AllowsArticulation("tenuto") && e.units >= 2 * beat && !e.tieStart &&
                    m_rng.Percent(15)) {
             e.articulation = "tenuto";
         }
@@ -452,16 +451,16 @@ void Decorator::Articulations(int m, bool phraseEnd) {
 
 void Decorator::Phrase(int first, int length) {
     for (int m = first; m < first + length; ++m) {
-        if (m_spec.accidentalPercent > 0) {
+        if (m_row.accidentalPercent > 0) {
             Accidentals(m);
         }
         Articulations(m, m == first + length - 1);
     }
-    if (m_spec.dynamics.empty()) {
+    if (m_row.dynamics.empty()) {
         return;
     }
     // The piece starts at a moderate level; later phrases sometimes move one level up or down.
-    const int count = static_cast<int>(m_spec.dynamics.size());
+    const int count = static_cast<int>(m_row.dynamics.size());
     int next = m_dynamic;
     if (m_dynamic < 0) {
         next = count >= 3 ? m_rng.Between(1, count - 2) : m_rng.Below(count);
@@ -474,7 +473,7 @@ void Decorator::Phrase(int first, int length) {
     auto& measure = m_ex.measures[static_cast<std::size_t>(first)];
     auto& events = measure.hands[static_cast<int>(measure.melodyHand)];
     if (!events.empty()) {
-        events.front().dynamic = m_spec.dynamics[static_cast<std::size_t>(next)];
+        events.front().dynamic = m_row.dynamics[static_cast<std::size_t>(next)];
         m_dynamic = next;
     }
 }

@@ -12,7 +12,7 @@ namespace scorvia::generate {
 /// below the accompaniment. The rhythm (and which notes are rests) is already set.
 class MelodyWriter {
 public:
-    MelodyWriter(const GradeSpec& spec, Exercise& exercise, Random& rng);
+    MelodyWriter(const GradeRow& gradeRow, Exercise& exercise, Random& rng);
 
     /// Writes the notes of `hand` in the phrase's measures where that hand has the tune.
     void Write(Hand hand, int first, int length, bool final);
@@ -33,7 +33,7 @@ private:
     int AccompanimentTop(int m, Hand hand, int from, int to) const;
     bool ParallelWithBass(int m, Hand hand, const MusicEvent& e, int candidateMidi) const;
 
-    const GradeSpec& m_spec;
+    const GradeRow& m_row;
     Exercise& m_ex;
     Random& m_rng;
     HandState m_state[2];
@@ -44,14 +44,14 @@ private:
 /// dynamics, as the grade allows.
 class Decorator {
 public:
-    Decorator(const GradeSpec& spec, Exercise& exercise, Random& rng);
+    Decorator(const GradeRow& gradeRow, Exercise& exercise, Random& rng);
     void Phrase(int first, int length);
 
 private:
     void Accidentals(int m);
     void Articulations(int m, bool phraseEnd);
 
-    const GradeSpec& m_spec;
+    const GradeRow& m_row;
     Exercise& m_ex;
     Random& m_rng;
     int m_dynamic = -1; ///< index of the last dynamic written

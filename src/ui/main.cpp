@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
     scorvia::MainWindow window(*form, host);
     // The graded exercises: the grade table next to the program (the built-in one when it cannot
     // be read), the grade and recent results in the user's settings.
-    std::vector<scorvia::generate::GradeSpec> grades;
+    std::vector<scorvia::generate::GradeRow> grades;
     if (!scorvia::generate::GradesForAppFolder(form->AppPath, grades, error)) {
         std::fprintf(stderr, "scorvia: %s; the built-in grades are used\n", error.c_str());
         grades = scorvia::generate::BuiltInGrades();

@@ -86,12 +86,12 @@ int ParallelPerfects(const Exercise& ex) {
     return found;
 }
 
-void CheckMusic(const GradeSpec& spec, const Exercise& ex) {
-    EXPECT_NE(std::find(spec.keys.begin(), spec.keys.end(), ex.key), spec.keys.end());
-    EXPECT_NE(std::find(spec.times.begin(), spec.times.end(), ex.time), spec.times.end());
+void CheckMusic(const GradeRow& gradeRow, const Exercise& ex) {
+    EXPECT_NE(std::find(gradeRow.keys.begin(), gradeRow.keys.end(), ex.key), gradeRow.keys.end());
+    EXPECT_NE(std::find(gradeRow.times.begin(), gradeRow.times.end(), ex.time), gradeRow.times.end());
     EXPECT_EQ(ex.measureUnits, ex.time.beats * 4 * kDivisions / ex.time.beatType);
-    const int low[2] = {spec.rhLow, spec.lhLow};
-    const int high[2] = {spec.rhHigh, spec.lhHigh};
+    const int low[2] = {gradeRow.rhLow, gradeRow.lhLow};
+    const int high[2] = {gradeRow.rhHigh, gradeRow.lhHigh};
     int outsideKey = 0;
     for (std::size_t m = 0; m < ex.measures.size(); ++m) {
         SCOPED_TRACE("measure " + std::to_string(m + 1));
@@ -107,16 +107,16 @@ void CheckMusic(const GradeSpec& spec, const Exercise& ex) {
                     continue;
                 }
                 EXPECT_EQ(e.units, e.triplet ? e.value.Units() * 2 / 3 : e.value.Units());
-                EXPECT_TRUE(e.IsRest() ? spec.AllowsRest(e.value) : spec.AllowsNote(e.value))
+                EXPECT_TRUE(e.IsRest() ? gradeRow.AllowsRest(e.value) : gradeRow.AllowsNote(e.value))
                     << "hand " << h << " value " << e.value.type << (e.value.dotted ? "." : "");
-                EXPECT_TRUE(!e.triplet || spec.tripletPercent > 0);
+                EXPECT_TRUE(!e.triplet || gradeRow.tripletPercent > 0);
                 if (e.tieStart) {
                     ASSERT_LT(i + 1 < events.size() ? i + 1 : 0, events.size() + 1);
                     const MusicEvent& next =
                         i + 1 < events.size() ? events[i + 1] : ex.measures[m + 1].hands[h].front();
                     EXPECT_TRUE(next.tieStop);
                     EXPECT_EQ(next.pitches, e.pitches);
-                    EXPECT_GT(spec.tiePercent, 0);
+                    EXPECT_GT(gradeRow.tiePercent, 0);
                 }
                 for (const auto& p : e.pitches) {
                     EXPECT_GE(p.Midi(), low[h]);
@@ -127,7 +127,7 @@ void CheckMusic(const GradeSpec& spec, const Exercise& ex) {
             EXPECT_EQ(at, ex.measureUnits) << "hand " << h; // every measure exactly full
         }
     }
-    if (spec.accidentalPercent == 0) {
+    if (gradeRow.accidentalPercent == 0) {
         EXPECT_EQ(outsideKey, 0);
     }
     // The close: V to I, the tune and the bass on the tonic.
@@ -148,12 +148,12 @@ void CheckMusic(const GradeSpec& spec, const Exercise& ex) {
 
 TEST(Exercise, EveryGradeKeepsItsRulesAndSeedsGiveDifferentMusic) {
     for (int grade = 1; grade <= 8; ++grade) {
-        const GradeSpec& spec = BuiltInGrades()[static_cast<std::size_t>(grade - 1)];
+        const GradeRow& gradeRow = BuiltInGrades()[static_cast<std::size_t>(grade - 1)];
         std::set<std::vector<int>> tunes;
         for (int seed = 1; seed <= kSeeds; ++seed) {
             SCOPED_TRACE("grade " + std::to_string(grade) + " seed " + std::to_string(seed));
             const GeneratedExercise ex = Make(grade, static_cast<std::uint64_t>(seed));
-            CheckMusic(spec, ex.exercise);
+            CheckMusic(gradeRow, ex.exercise);
             std::vector<int> notes;
             for (const auto& m : ex.exercise.measures) {
                 for (const auto& hand : m.hands) {

@@ -75,13 +75,13 @@ std::string ReadText(const std::string& path) {
 }
 
 TEST(GradeTable, TheDataFileIsTheBuiltInTableAndItsGradesClimb) {
-    std::vector<GradeSpec> fromFile;
+    std::vector<GradeRow> fromFile;
     std::string error;
     ASSERT_TRUE(LoadGradeTable(SCORVIA_SOURCE_DIR "/data/grades.tsv", fromFile, error)) << error;
     const auto& grades = BuiltInGrades();
     ASSERT_EQ(grades.size(), 8u);
     ASSERT_EQ(fromFile.size(), grades.size());
-    const GradeSpec& first = grades.front();
+    const GradeRow& first = grades.front();
     EXPECT_TRUE(first.handsInTurn);
     EXPECT_EQ(first.positionSpan, 5);
     EXPECT_EQ(first.measuresMin, 4);
@@ -97,7 +97,7 @@ TEST(GradeTable, TheDataFileIsTheBuiltInTableAndItsGradesClimb) {
         EXPECT_GE(grades[g].tempoMax, grades[g - 1].tempoMax) << g;
         EXPECT_EQ(fromFile[g].keys, grades[g].keys) << g;
     }
-    std::vector<GradeSpec> fromApp;
+    std::vector<GradeRow> fromApp;
     ASSERT_TRUE(GradesForAppFolder(SCORVIA_APP_DIR, fromApp, error)) << error;
     EXPECT_EQ(fromApp.size(), grades.size());
 }
@@ -124,7 +124,7 @@ TEST(GradeTable, MalformedTablesAreRefusedWithTheLine) {
         {"# nothing\n", "no grades"},
     };
     for (const auto& c : cases) {
-        std::vector<GradeSpec> grades;
+        std::vector<GradeRow> grades;
         std::string error;
         EXPECT_FALSE(ParseGradeTable(c.table, grades, error)) << c.message;
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
