@@ -1,12 +1,12 @@
 // The engraving pass on the largest corpus score and on a generated 50,000-note score, and the
 // replay of a 1200 x 800 view at a dozen offsets through the score.
 
-#include "app/form1.h"
 #include "engrave/display_list.h"
 #include "engrave/draw_music.h"
 #include "engrave/replay.h"
 #include "model/note_reader.h"
 #include "model/score_document.h"
+#include "state/form1.h"
 #include "ui/qt_canvas.h"
 
 #include "corpus_files.h"

@@ -1,11 +1,11 @@
 // One grade-8 exercise: composing and writing it, and the whole way to the screen: composing,
 // writing, parsing, the reader (with the layout pass the loader runs) and the engraving.
 
-#include "app/form1.h"
 #include "app/score_loader.h"
 #include "engrave/draw_music.h"
 #include "generate/generate.h"
 #include "model/score_document.h"
+#include "state/form1.h"
 
 #include <benchmark/benchmark.h>
 

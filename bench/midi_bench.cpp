@@ -1,13 +1,13 @@
 // MIDI timing: input latency from a keyboard's send to the ProcessNotes hook, and the output
 // queue's lateness against the scheduled times, on the loopback and on a JACK server (run under
 // scripts/with-services, release build). Figures are reported as counters in microseconds.
-#include "app/form1.h"
 #include "midi/loopback/loopback_driver.h"
 #include "midi/midi_devices.h"
 #include "midi/midi_event_sink.h"
 #include "midi/midi_input.h"
 #include "midi/midi_output.h"
 #include "midi/system_midi_driver.h"
+#include "state/form1.h"
 
 #include <algorithm>
 #include <atomic>

@@ -2,9 +2,8 @@
 // judge marks it, a completed chord advances the run and the marked notes are repainted on the
 // window's picture (a 1200 x 800 QtCanvas), as the window does for each key the player presses.
 
-#include "app/form1.h"
+#include "app/headless_host.h"
 #include "app/score_loader.h"
-#include "cli/headless_host.h"
 #include "engrave/draw_music.h"
 #include "engrave/replay.h"
 #include "model/document_source.h"
@@ -12,6 +11,7 @@
 #include "perform/chord_advance.h"
 #include "perform/judge.h"
 #include "perform/run_control.h"
+#include "state/form1.h"
 #include "ui/qt_canvas.h"
 
 #include "corpus_files.h"

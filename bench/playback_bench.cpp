@@ -1,7 +1,7 @@
 // Playback of the largest corpus score: building the whole queue (repeats played) and rendering it
 // off-line through the built-in synthesizer.
 
-#include "app/form1.h"
+#include "state/form1.h"
 #include "app/score_loader.h"
 #include "engrave/draw_music.h"
 #include "midi/synth/offline_render.h"

@@ -3,7 +3,7 @@
 
 #include "qt_bench_main.h"
 
-#include "engrave/device_mapping.h"
+#include "state/device_mapping.h"
 #include "stats/time_views.h"
 #include "stats/timing_analysis.h"
 #include "ui/qt_canvas.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/form1.h"
+#include "state/form1.h"
 #include "app/score_open.h"
-#include "app/window_host.h"
+#include "state/window_host.h"
 #include "model/document_source.h"
 #include "online/directory_window.h"
 

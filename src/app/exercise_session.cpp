@@ -1,7 +1,7 @@
 #include "app/exercise_session.h"
 
-#include "app/form1.h"
 #include "generate/generate.h"
+#include "state/form1.h"
 
 #include <algorithm>
 #include <cmath>

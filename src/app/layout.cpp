@@ -1,7 +1,7 @@
 #include "app/layout.h"
 
-#include "app/form1_controls.h"
 #include "app/panel_controls.h"
+#include "state/form1_controls.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/form1.h"
-#include "app/window_host.h"
 #include "model/document_source.h"
 #include "model/score_document.h"
+#include "state/form1.h"
+#include "state/window_host.h"
 
 #include <string>
 

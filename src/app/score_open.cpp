@@ -1,6 +1,6 @@
 #include "app/score_open.h"
 
-#include "app/form1_controls.h"
+#include "state/form1_controls.h"
 #include "model/score_document.h"
 
 namespace scorvia {

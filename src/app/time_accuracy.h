@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/form1.h"
+#include "state/form1.h"
 #include "stats/timing_analysis.h"
 
 #include <cstdint>

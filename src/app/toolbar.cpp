@@ -1,7 +1,7 @@
 #include "app/toolbar.h"
 
-#include "app/form1_controls.h"
 #include "perform/run_control.h"
+#include "state/form1_controls.h"
 
 namespace scorvia {
 

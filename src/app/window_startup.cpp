@@ -1,9 +1,9 @@
 #include "app/window_startup.h"
 
-#include "app/form1_controls.h"
 #include "app/layout.h"
 #include "midi/sounding_notes.h"
 #include "model/nearest.h"
+#include "state/form1_controls.h"
 
 namespace scorvia {
 

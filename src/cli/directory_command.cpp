@@ -1,8 +1,8 @@
 #include "cli/directory_command.h"
 
-#include "app/form1.h"
+#include "state/form1.h"
 #include "app/score_loader.h"
-#include "cli/headless_host.h"
+#include "app/headless_host.h"
 #include "online/directory_window.h"
 #include "ui/network_source.h"
 

@@ -1,9 +1,9 @@
 #include "cli/engrave_commands.h"
 
-#include "app/form1.h"
 #include "cli/notes_command.h"
 #include "engrave/draw_music.h"
 #include "engrave/replay.h"
+#include "state/form1.h"
 #include "ui/qt_canvas.h"
 
 #include <QGuiApplication>

@@ -1,12 +1,12 @@
 #include "cli/judge_command.h"
 
-#include "app/form1.h"
+#include "app/headless_host.h"
 #include "app/time_accuracy.h"
 #include "cli/engrave_commands.h"
-#include "cli/headless_host.h"
 #include "cli/notes_command.h"
 #include "engrave/draw_music.h"
 #include "perform/judge_runner.h"
+#include "state/form1.h"
 #include "ui/time_pictures.h"
 
 #include <QImageWriter>

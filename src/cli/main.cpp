@@ -1,4 +1,3 @@
-#include "app/form1.h"
 #include "cli/directory_command.h"
 #include "cli/engrave_commands.h"
 #include "cli/generate_command.h"
@@ -9,6 +8,7 @@
 #include "layout/layout_pass.h"
 #include "model/document_source.h"
 #include "model/score_document.h"
+#include "state/form1.h"
 
 #include <filesystem>
 #include <iostream>

@@ -1,9 +1,9 @@
 #include "cli/notes_command.h"
 
-#include "app/form1.h"
 #include "app/score_loader.h"
 #include "model/document_source.h"
 #include "model/score_document.h"
+#include "state/form1.h"
 #include "ui/network_source.h"
 
 #include <cstdio>

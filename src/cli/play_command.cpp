@@ -1,6 +1,6 @@
 #include "cli/play_command.h"
 
-#include "app/form1.h"
+#include "state/form1.h"
 #include "cli/notes_command.h"
 #include "engrave/draw_music.h"
 #include "midi/smf_writer.h"

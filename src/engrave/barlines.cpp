@@ -1,11 +1,11 @@
 // Barlines of a measure: bar styles, endings and repeats, and the repeat table that playback and
 // the practice run follow.
 
-#include "app/form1.h"
 #include "engrave/colours.h"
 #include "engrave/walk_state.h"
 #include "engrave/xml_values.h"
 #include "model/nearest.h"
+#include "state/form1.h"
 
 #include <cmath>
 #include <cstdlib>

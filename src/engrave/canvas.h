@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engrave/device_mapping.h"
+#include "state/device_mapping.h"
 
 #include <array>
 #include <cstdint>

@@ -2,11 +2,11 @@
 // system starts and inside systems, the courtesy signs at the end of a system, and the clef offset
 // that places a note on its staff.
 
-#include "app/form1.h"
 #include "engrave/colours.h"
 #include "engrave/walk_state.h"
 #include "engrave/xml_values.h"
 #include "model/nearest.h"
+#include "state/form1.h"
 
 #include <cstdlib>
 

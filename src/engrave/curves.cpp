@@ -1,8 +1,8 @@
 // Ties and slurs. The tie tables follow the ties already; the tie pictures and slur curves are not
 // drawn yet.
 
-#include "app/form1.h"
 #include "engrave/walk_state.h"
+#include "state/form1.h"
 
 namespace scorvia {
 

@@ -2,11 +2,11 @@
 // ornament realizations that take note indexes) and the score's tempo. Words, dynamics signs,
 // wedges, metronome marks and octave brackets are not drawn yet.
 
-#include "app/form1.h"
 #include "engrave/walk_state.h"
 #include "engrave/xml_values.h"
 #include "model/nearest.h"
 #include "model/xml_text.h"
+#include "state/form1.h"
 
 namespace scorvia {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engrave/score_view.h"
+#include "state/score_view.h"
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,5 @@
 #include "engrave/draw_music.h"
 
-#include "app/form1.h"
 #include "engrave/canvas.h"
 #include "engrave/colours.h"
 #include "engrave/replay.h"
@@ -8,6 +7,7 @@
 #include "engrave/xml_values.h"
 #include "model/nearest.h"
 #include "model/text_file.h"
+#include "state/form1.h"
 
 #include <algorithm>
 #include <cstdlib>

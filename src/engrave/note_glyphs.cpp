@@ -2,11 +2,11 @@
 // stems, augmentation dots, ledger lines and accidentals, and the picture fields that let a
 // note be repainted exactly over its engraving.
 
-#include "app/form1.h"
 #include "engrave/colours.h"
 #include "engrave/note_values.h"
 #include "model/nearest.h"
 #include "model/pitch.h"
+#include "state/form1.h"
 
 #include <cmath>
 

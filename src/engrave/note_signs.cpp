@@ -3,9 +3,9 @@
 // the augmentation dot. For now only the sign's code is kept, in the note's SignKind, which
 // playback and the timing analysis read.
 
-#include "app/form1.h"
 #include "engrave/walk_state.h"
 #include "engrave/xml_values.h"
+#include "state/form1.h"
 
 #include <string_view>
 

@@ -1,11 +1,11 @@
 // The practice range colouring of notes and the chord at the play position: while it draws, the
 // engraving finds the notes of the chord at CurrentPosition and sets them up as the expected keys.
 
-#include "app/form1.h"
 #include "engrave/colours.h"
 #include "engrave/walk_state.h"
 #include "model/nearest.h"
 #include "model/pitch.h"
+#include "state/form1.h"
 
 namespace scorvia {
 

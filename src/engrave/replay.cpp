@@ -1,9 +1,9 @@
 #include "engrave/replay.h"
 #include "engrave/colours.h"
 
-#include "app/form1.h"
 #include "engrave/canvas.h"
 #include "model/nearest.h"
+#include "state/form1.h"
 
 #include <algorithm>
 

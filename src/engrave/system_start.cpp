@@ -1,11 +1,11 @@
 // A `print` element starts a system: a new band of the display list, the system's geometry,
 // its staves, brace, left barline and measure number, and the clefs and key it starts with.
 
-#include "app/form1.h"
 #include "engrave/colours.h"
 #include "engrave/walk_state.h"
 #include "engrave/xml_values.h"
 #include "model/nearest.h"
+#include "state/form1.h"
 
 #include <string_view>
 

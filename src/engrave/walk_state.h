@@ -4,8 +4,8 @@
 // the engraving library.
 
 #include "engrave/display_list.h"
-#include "engrave/engraving.h"
 #include "engrave/page_layout.h"
+#include "state/engraving.h"
 
 #include <pugixml.hpp>
 

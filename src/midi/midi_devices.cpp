@@ -1,11 +1,11 @@
 #include "midi/midi_devices.h"
 
-#include "app/form1.h"
-#include "app/prompter.h"
 #include "midi/midi_input.h"
 #include "midi/midi_log.h"
 #include "midi/midi_output.h"
 #include "midi/sounding_notes.h"
+#include "state/form1.h"
+#include "state/prompter.h"
 
 #include <string>
 

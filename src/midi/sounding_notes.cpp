@@ -1,7 +1,7 @@
 #include "midi/sounding_notes.h"
 
-#include "app/form1.h"
 #include "midi/midi_output.h"
+#include "state/form1.h"
 
 #include <algorithm>
 

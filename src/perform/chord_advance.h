@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/form1.h"
-#include "app/window_host.h"
 #include "perform/place_search.h"
+#include "state/form1.h"
+#include "state/window_host.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engrave/engraving.h"
+#include "state/engraving.h"
 #include "model/note_record.h"
 #include "model/practice_range.h"
 

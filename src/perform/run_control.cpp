@@ -1,8 +1,8 @@
 #include "perform/run_control.h"
 
-#include "app/form1_controls.h"
 #include "model/nearest.h"
 #include "perform/chord_advance.h"
+#include "state/form1_controls.h"
 
 #include <algorithm>
 #include <charconv>

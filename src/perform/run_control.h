@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/form1.h"
-#include "app/window_host.h"
+#include "state/form1.h"
+#include "state/window_host.h"
 
 namespace scorvia {
 

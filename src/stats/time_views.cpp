@@ -1,7 +1,7 @@
 #include "stats/time_views.h"
 
-#include "engrave/draw_command.h"
 #include "model/nearest.h"
+#include "state/draw_command.h"
 
 #include <algorithm>
 #include <string>

@@ -1,6 +1,6 @@
 #include "ui/exercise_control.h"
 
-#include "app/form1.h"
+#include "state/form1.h"
 #include "ui/app_host.h"
 #include "ui/main_window.h"
 

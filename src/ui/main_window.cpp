@@ -1,6 +1,5 @@
 #include "ui/main_window.h"
 
-#include "app/form1_controls.h"
 #include "app/layout.h"
 #include "app/panel_controls.h"
 #include "app/toolbar.h"
@@ -9,6 +8,7 @@
 #include "midi/synth/offline_render.h"
 #include "perform/playback_control.h"
 #include "perform/run_control.h"
+#include "state/form1_controls.h"
 #include "ui/app_host.h"
 #include "ui/image_label.h"
 #include "ui/image_list.h"

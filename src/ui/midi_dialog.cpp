@@ -1,7 +1,7 @@
 #include "ui/midi_dialog.h"
 
-#include "app/form1.h"
 #include "midi/midi_devices.h"
+#include "state/form1.h"
 
 #include <QEvent>
 #include <QLabel>

@@ -1,8 +1,8 @@
 #include "ui/midi_event_pump.h"
 
-#include "app/form1.h"
 #include "midi/midi_devices.h"
 #include "midi/midi_event_sink.h"
+#include "state/form1.h"
 
 namespace scorvia {
 

@@ -1,7 +1,7 @@
 #include "ui/piano_widget.h"
 
-#include "app/form1.h"
 #include "midi/sounding_notes.h"
+#include "state/form1.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "ui/program_options.h"
 
-#include "app/form1.h"
+#include "state/form1.h"
 
 #include <QFileInfo>
 

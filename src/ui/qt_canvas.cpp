@@ -1,8 +1,8 @@
 #include "ui/qt_canvas.h"
 
 #include "engrave/brevant_glyphs.h"
-#include "engrave/draw_command.h"
 #include "model/nearest.h"
+#include "state/draw_command.h"
 
 #include <QFile>
 #include <QFontMetricsF>

@@ -1,7 +1,7 @@
 #include "ui/time_accuracy_dialog.h"
 
 #include "app/time_accuracy.h"
-#include "engrave/device_mapping.h"
+#include "state/device_mapping.h"
 #include "ui/image_label.h"
 #include "ui/qt_canvas.h"
 #include "ui/twips.h"

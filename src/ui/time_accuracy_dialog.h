@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/form1.h"
+#include "state/form1.h"
 #include "stats/time_window.h"
 #include "stats/timing_analysis.h"
 #include "ui/time_pictures.h"

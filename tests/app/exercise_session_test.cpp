@@ -1,5 +1,5 @@
 #include "app/exercise_session.h"
-#include "app/form1.h"
+#include "state/form1.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Opening a local score from the window: buttons, range and the failure message.
 
-#include "app/form1_controls.h"
 #include "app/score_loader.h"
 #include "app/score_open.h"
 #include "app/window_startup.h"
+#include "state/form1_controls.h"
 
 #include "fake_host.h"
 

@@ -1,10 +1,10 @@
 // Toolbar and panel controls through a practice run, the tempo bar and the layout of a tiny window.
 
-#include "app/form1_controls.h"
 #include "app/layout.h"
 #include "app/panel_controls.h"
 #include "app/toolbar.h"
 #include "app/window_startup.h"
+#include "state/form1_controls.h"
 
 #include "fake_host.h"
 

@@ -1,8 +1,8 @@
-#include "app/form1_controls.h"
 #include "app/layout.h"
 #include "app/toolbar.h"
 #include "app/window_startup.h"
 #include "fake_host.h"
+#include "state/form1_controls.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "engrave/device_mapping.h"
 #include "engrave/display_list.h"
+#include "state/device_mapping.h"
 
 #include <gtest/gtest.h>
 

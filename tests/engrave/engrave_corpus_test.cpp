@@ -2,13 +2,13 @@
 // nothing crashes, what the engraving writes stays in range, and the musical facts the reader
 // wrote (pitch, written duration, measure) are left as they were.
 
-#include "app/form1.h"
 #include "app/score_loader.h"
 #include "engrave/display_list.h"
 #include "engrave/draw_music.h"
 #include "engrave/recording_canvas.h"
 #include "model/document_source.h"
 #include "model/score_document.h"
+#include "state/form1.h"
 
 #include <gtest/gtest.h>
 

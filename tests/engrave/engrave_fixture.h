@@ -3,12 +3,12 @@
 // Engraves small inline MusicXML scores through the real reader and the engraving pass, and finds
 // the recorded commands.
 
-#include "app/form1.h"
 #include "engrave/display_list.h"
 #include "engrave/draw_music.h"
 #include "model/document_source.h"
 #include "model/note_reader.h"
 #include "model/score_document.h"
+#include "state/form1.h"
 
 #include <gtest/gtest.h>
 

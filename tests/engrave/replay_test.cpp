@@ -1,8 +1,8 @@
-#include "app/form1.h"
 #include "engrave/colours.h"
 #include "engrave/display_list.h"
 #include "engrave/recording_canvas.h"
 #include "engrave/replay.h"
+#include "state/form1.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // Every grade over many seeds: the rules of the music on the composed exercise, then the written
 // document loaded, engraved and played back exactly through a judged practice run.
-#include "app/form1.h"
 #include "app/score_loader.h"
 #include "engrave/draw_music.h"
 #include "fake_host.h"
 #include "generate/generate.h"
 #include "model/score_document.h"
 #include "perform/judge_runner.h"
+#include "state/form1.h"
 
 #include <gtest/gtest.h>
 

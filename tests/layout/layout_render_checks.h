@@ -5,7 +5,7 @@
 // heads on their staves, onsets in order left to right and not crowded, several systems, each
 // filled to at least half its width.
 
-#include "app/form1.h"
+#include "state/form1.h"
 #include "app/score_loader.h"
 #include "engrave/draw_music.h"
 #include "engrave/recording_canvas.h"

@@ -1,12 +1,12 @@
 // Real MIDI transport: a JACK server (scripts/with-services starts one on the dummy driver), a
 // keyboard played by a separate JACK client into Scorvia's input, and Scorvia's output read back
 // by the same client.
-#include "app/form1.h"
 #include "midi/midi_devices.h"
 #include "midi/midi_input.h"
 #include "midi/midi_output.h"
 #include "midi/sounding_notes.h"
 #include "midi/system_midi_driver.h"
+#include "state/form1.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "app/form1.h"
-#include "app/prompter.h"
 #include "midi/loopback/loopback_driver.h"
 #include "midi/midi_clock.h"
 #include "midi/midi_devices.h"
 #include "midi/midi_input.h"
 #include "midi/midi_output.h"
+#include "state/form1.h"
+#include "state/prompter.h"
 
 #include <cstdio>
 #include <memory>

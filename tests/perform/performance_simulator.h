@@ -4,8 +4,8 @@
 // person plays it, with tempo drift, uneven timing, rolled chords, notes held shorter or longer,
 // and a few slips. Seeded: the same seed gives the same performance.
 
-#include "app/form1.h"
 #include "perform/judge_runner.h"
+#include "state/form1.h"
 
 #include <cstdint>
 #include <string>

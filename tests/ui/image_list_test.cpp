@@ -1,6 +1,6 @@
-#include "app/form1.h"
-#include "app/form1_controls.h"
 #include "app/toolbar.h"
+#include "state/form1.h"
+#include "state/form1_controls.h"
 #include "ui/image_list.h"
 
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
 #include "engrave/brevant_glyphs.h"
 #include "engrave/colours.h"
-#include "engrave/draw_command.h"
+#include "state/draw_command.h"
 #include "ui/qt_canvas.h"
 
 #include <QFile>

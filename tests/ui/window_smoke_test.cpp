@@ -1,10 +1,10 @@
 // The real main window with the loopback MIDI system: open a score, start a run from the toolbar,
 // play the expected notes on the keyboard, watch the counters, stop, and keep a screenshot.
 
-#include "app/form1.h"
 #include "app/panel_controls.h"
 #include "app/score_open.h"
 #include "midi/loopback/loopback_driver.h"
+#include "state/form1.h"
 #include "ui/app_host.h"
 #include "ui/exercise_control.h"
 #include "ui/main_window.h"

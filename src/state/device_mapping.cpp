@@ -1,4 +1,4 @@
-#include "engrave/device_mapping.h"
+#include "state/device_mapping.h"
 
 #include "model/nearest.h"
 

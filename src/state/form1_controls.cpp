@@ -1,4 +1,4 @@
-#include "app/form1_controls.h"
+#include "state/form1_controls.h"
 
 namespace scorvia {
 

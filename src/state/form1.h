@@ -1,12 +1,12 @@
 #pragma once
 
-#include "app/control.h"
-#include "engrave/engraving.h"
-#include "engrave/score_view.h"
-#include "midi/midi_state.h"
 #include "model/practice_range.h"
-#include "model/run_tables.h"
 #include "model/score_tables.h"
+#include "state/control.h"
+#include "state/engraving.h"
+#include "state/midi_state.h"
+#include "state/run_tables.h"
+#include "state/score_view.h"
 
 #include <array>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engrave/device_mapping.h"
-#include "engrave/draw_command.h"
+#include "state/device_mapping.h"
+#include "state/draw_command.h"
 
 #include <array>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "cli/headless_host.h"
+#include "app/headless_host.h"
 
 #include "engrave/draw_music.h"
 

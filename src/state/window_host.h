@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/prompter.h"
+#include "state/prompter.h"
 #include "midi/midi_message.h"
 
 #include <cstdint>
