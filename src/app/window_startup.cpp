@@ -5,6 +5,8 @@
 #include "model/nearest.h"
 #include "state/form1_controls.h"
 
+#include <charconv>
+
 namespace scorvia {
 
 namespace {
@@ -79,11 +81,17 @@ void Form1_Load(Form1& f, WindowHost& host, double twipsPerPixel) {
     RestoreHandButton(f);
     // 19, 20. metronome and the half-beat timer
     f.MetronomeImages = {12, 13, 12, 11};
-    if (f.VScroll1.text.empty()) {
+    // The tempo bar's text: empty, or anything but a positive number, starts the bar at 120 (a
+    // start-up must not end on an unreadable or zero tempo).
+    int tempo = 0;
+    const std::string& tempoText = f.VScroll1.text;
+    const auto [end, ec] = std::from_chars(tempoText.data(), tempoText.data() + tempoText.size(), tempo);
+    if (ec != std::errc{} || end == tempoText.data() || tempo <= 0) {
+        tempo = 120;
         f.VScroll1.text = "120";
     }
     f.txtTempo.text = f.VScroll1.text;
-    f.Timer1.interval = nearest(30000.0 / std::stoi(f.VScroll1.text));
+    f.Timer1.interval = nearest(30000.0 / tempo);
     // the run timer starts at 50 ms
     f.Timer2 = {50, true};
     // 21. slider frame hidden, totals closed

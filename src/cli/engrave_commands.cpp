@@ -3,6 +3,7 @@
 #include "cli/notes_command.h"
 #include "engrave/draw_music.h"
 #include "engrave/replay.h"
+#include "model/json_text.h"
 #include "state/form1.h"
 #include "ui/qt_canvas.h"
 
@@ -77,23 +78,6 @@ void Engrave(Form1& form, QtCanvas& canvas, int width) {
     DrawMusic(form, true);
 }
 
-void JsonString(std::string& out, const std::string& s) {
-    out += '"';
-    for (unsigned char c : s) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\u%04x", c);
-            out += buf;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    out += '"';
-}
-
 void Field(std::string& out, const char* name, long long v) {
     out += ",\"";
     out += name;
@@ -127,14 +111,14 @@ std::string CommandJson(const DrawCommand& c) {
         break;
     case kCmdFontName:
         s += ",\"text\":";
-        JsonString(s, c.text);
+        AppendJsonString(s, c.text);
         break;
     case kCmdFontSize:
         Field(s, "fontSize", c.fontSize);
         break;
     case kCmdText:
         s += ",\"text\":";
-        JsonString(s, c.text);
+        AppendJsonString(s, c.text);
         Field(s, "x1", c.x1);
         Field(s, "y1", c.y1);
         Field(s, "note", c.note);

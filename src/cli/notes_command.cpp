@@ -2,6 +2,7 @@
 
 #include "app/score_loader.h"
 #include "model/document_source.h"
+#include "model/json_text.h"
 #include "model/score_document.h"
 #include "state/form1.h"
 #include "ui/network_source.h"
@@ -11,25 +12,6 @@
 
 namespace scorvia {
 namespace {
-
-/// A JSON string literal; control characters and invalid bytes never reach the output raw.
-std::string Quote(const std::string& text) {
-    std::string out = "\"";
-    for (char ch : text) {
-        auto c = static_cast<unsigned char>(ch);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += ch;
-        } else if (c < 0x20 || c == 0x7F) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\u%04x", c);
-            out += buf;
-        } else {
-            out += ch;
-        }
-    }
-    return out + "\"";
-}
 
 const char* Bool(bool b) {
     return b ? "true" : "false";
@@ -58,7 +40,7 @@ void PrintNote(std::ostream& out, std::int32_t index, const NoteRecord& n) {
         << ", \"IsInserted\": " << Bool(n.IsInserted)
         << ", \"HasInvertedMordent\": " << Bool(n.HasInvertedMordent)
         << ", \"ReplacedByOrnament\": " << Bool(n.ReplacedByOrnament) << ", \"TieStartX\": " << n.TieStartX
-        << ", \"TieStopX\": " << n.TieStopX << ", \"TieOrientation\": " << Quote(n.TieOrientation)
+        << ", \"TieStopX\": " << n.TieStopX << ", \"TieOrientation\": " << JsonString(n.TieOrientation)
         << ", \"StemUp\": " << Bool(n.StemUp) << ", \"SignKind\": " << n.SignKind
         << ", \"IsGrace\": " << Bool(n.IsGrace) << "}\n";
 }
@@ -96,7 +78,7 @@ void PrintNotes(const Form1& form, std::ostream& out) {
     PrintArray(out, t.AccidentalOrdinal);
     out << ", \"FirstMeasureLength\": " << t.FirstMeasureLength << ", \"InsertTable\": [";
     for (std::size_t i = 0; i < t.Inserts.size(); ++i) {
-        out << (i ? ", " : "") << "{\"InsertKey\": " << Quote(t.Inserts[i].InsertKey)
+        out << (i ? ", " : "") << "{\"InsertKey\": " << JsonString(t.Inserts[i].InsertKey)
             << ", \"InsertNoteCount\": " << t.Inserts[i].InsertNoteCount << "}";
     }
     out << "]}}\n";

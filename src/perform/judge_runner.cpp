@@ -1,5 +1,6 @@
 #include "perform/judge_runner.h"
 
+#include "model/json_text.h"
 #include "perform/chord_advance.h"
 #include "perform/judge.h"
 #include "perform/run_control.h"
@@ -190,17 +191,6 @@ bool ReadTrack(ByteReader& r, std::vector<TickNote>& notes, std::map<std::uint64
     return true;
 }
 
-std::string Quote(const std::string& s) {
-    std::string q = "\"";
-    for (char c : s) {
-        if (c == '"' || c == '\\') {
-            q += '\\';
-        }
-        q += c;
-    }
-    return q + "\"";
-}
-
 template <typename T>
 void AppendArray(std::ostringstream& out, const std::vector<T>& values, std::size_t count) {
     out << '[';
@@ -355,8 +345,8 @@ std::string JudgeJson(const Form1& f, const JudgeOutcome& outcome) {
     const MarkCounts c = CountMarks(f);
     std::ostringstream out;
     out << "{\"correct\":" << c.correct << ",\"wrong\":" << c.wrong << ",\"played\":" << f.NotesPlayed
-        << ",\"difference\":" << ExtraNotes(f, c) << ",\"score\":" << Quote(f.lblScore.text)
-        << ",\"notes\":" << Quote(f.lblNotes.text)
+        << ",\"difference\":" << ExtraNotes(f, c) << ",\"score\":" << JsonString(f.lblScore.text)
+        << ",\"notes\":" << JsonString(f.lblNotes.text)
         << ",\"runFinished\":" << (outcome.runFinished ? "true" : "false") << ",\"marks\":[";
     for (std::int32_t i = 0; i < f.score.NoteCount; ++i) {
         const NoteRecord& r = f.score.Notes[i];

@@ -185,13 +185,13 @@ void imgStart_Click(Form1& f, WindowHost& host) {
     f.run.CurrentPosition = 0;
     f.MinTickInterval = 5;
     host.CopyPicture();
-    // 11: the first chord
+    // 11: the first chord. No window events run here: a Stop click taken in the middle of the start
+    // would end the run before it is marked active, and the run would then never end by itself.
     const std::int32_t bound = f.score.NoteCount + 2;
     for (std::int32_t call = 0; call < bound; ++call) {
         if (AdvanceChord(f, host, false)) {
             break;
         }
-        host.DoEvents();
     }
     // 12-14
     f.BusyPointer = false;

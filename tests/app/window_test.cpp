@@ -44,6 +44,24 @@ TEST(Startup, LoadGivesTheStartState) {
     EXPECT_EQ(separators, 5);
 }
 
+TEST(Startup, AnUnreadableTempoStartsAt120) {
+    struct Case {
+        const char* text;
+        const char* shown;
+        std::int32_t intervalMs;
+    };
+    for (const Case& c : {Case{"", "120", 250}, Case{"fast", "120", 250}, Case{"0", "120", 250},
+                          Case{"-5", "120", 250}, Case{"99999999999", "120", 250}, Case{"60", "60", 500}}) {
+        Form1 f;
+        FakeHost host;
+        f.VScroll1.text = c.text;
+        Form1_Load(f, host, 15.0);
+        EXPECT_EQ(f.VScroll1.text, c.shown) << c.text;
+        EXPECT_EQ(f.txtTempo.text, c.shown) << c.text;
+        EXPECT_EQ(f.Timer1.interval, c.intervalMs) << c.text;
+    }
+}
+
 TEST(Startup, OnlyTheFirstActivationShowsSplashAndDevices) {
     Window w;
     Form1_Activate(w.f, w.host);

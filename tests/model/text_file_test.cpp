@@ -1,5 +1,6 @@
-// Whole-file text reading and writing, and the trace log.
+// Whole-file text reading and writing, the trace log, and JSON string literals.
 
+#include "model/json_text.h"
 #include "model/text_file.h"
 
 #include "reader_fixture.h"
@@ -85,3 +86,15 @@ TEST(Trace, TheReaderLogsItsEntryAndExit) {
 
 } // namespace
 } // namespace scorvia
+
+TEST(JsonText, QuotesEscapesAndControlCharacters) {
+    struct Case {
+        std::string text;
+        std::string json;
+    };
+    for (const Case& c : {Case{"", "\"\""}, Case{"up", "\"up\""}, Case{"a\"b\\c", "\"a\\\"b\\\\c\""},
+                          Case{"tab\there\n", "\"tab\\u0009here\\u000a\""}, Case{"\x7f", "\"\\u007f\""},
+                          Case{"caf\xc3\xa9", "\"caf\xc3\xa9\""}}) {
+        EXPECT_EQ(scorvia::JsonString(c.text), c.json) << c.text;
+    }
+}

@@ -42,6 +42,40 @@ TEST(RunControl, StartWithoutAScoreDoesNothing) {
     EXPECT_TRUE(host.calls.empty());
 }
 
+TEST(RunControl, AStopClickCannotLandInsideTheStart) {
+    // A host whose pending window events hold a click on Stop: if the start let window events run
+    // while it looks for the first chord, the run would stop inside its own start and then never
+    // end by itself.
+    struct StopClickPending : FakeHost {
+        Form1* form = nullptr;
+        int stops = 0;
+        void DoEvents() override {
+            if (stops++ == 0) {
+                imgStop_Click(*form, *this);
+            }
+        }
+    };
+    Form1 f;
+    StopClickPending host;
+    host.form = &f;
+    // The right hand's first chord comes after two left-hand notes: the start passes over them.
+    LoadTestScore(f, {{0, C - 24, 1, 2}, {48, D - 24, 1, 2}, {96, C, 1, 1}});
+    f.HandMode = kRightHand;
+    imgStart_Click(f, host);
+    EXPECT_EQ(host.stops, 0);
+    EXPECT_TRUE(f.RunActive);
+    EXPECT_FALSE(f.Stopped);
+    EXPECT_EQ(f.run.ExpectedNotes[0][0], C - 21);
+    // The run ends by itself once the music is over.
+    f.EndOfMusic = true;
+    f.Silenced = true;
+    for (int tick = 0; tick < 3 && !f.Stopped; ++tick) {
+        Timer2_Timer(f, host);
+    }
+    EXPECT_TRUE(f.Stopped);
+    EXPECT_FALSE(f.RunActive);
+}
+
 TEST(RunControl, BuzzerTogglesEveryFiftyMilliseconds) {
     RunFixture r({{0, C}, {48, D}});
     r.f.BuzzTicks = 5;
