@@ -1,13 +1,13 @@
 // Playback of the largest corpus score: building the whole queue (repeats played) and rendering it
 // off-line through the built-in synthesizer.
 
-#include "state/form1.h"
 #include "app/score_loader.h"
 #include "engrave/draw_music.h"
 #include "midi/synth/offline_render.h"
 #include "model/document_source.h"
 #include "model/score_document.h"
 #include "perform/playback_control.h"
+#include "state/form1.h"
 #include "ui/qt_canvas.h"
 
 #include "corpus_files.h"

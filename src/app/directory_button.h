@@ -1,10 +1,10 @@
 #pragma once
 
-#include "state/form1.h"
 #include "app/score_open.h"
-#include "state/window_host.h"
 #include "model/document_source.h"
 #include "online/directory_window.h"
+#include "state/form1.h"
+#include "state/window_host.h"
 
 #include <functional>
 

@@ -1,7 +1,7 @@
 #include "app/score_open.h"
 
-#include "state/form1_controls.h"
 #include "model/score_document.h"
+#include "state/form1_controls.h"
 
 namespace scorvia {
 

@@ -1,9 +1,9 @@
 #include "cli/directory_command.h"
 
-#include "state/form1.h"
-#include "app/score_loader.h"
 #include "app/headless_host.h"
+#include "app/score_loader.h"
 #include "online/directory_window.h"
+#include "state/form1.h"
 #include "ui/network_source.h"
 
 #include <cstdio>

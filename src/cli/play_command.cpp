@@ -1,11 +1,11 @@
 #include "cli/play_command.h"
 
-#include "state/form1.h"
 #include "cli/notes_command.h"
 #include "engrave/draw_music.h"
 #include "midi/smf_writer.h"
 #include "midi/synth/offline_render.h"
 #include "perform/playback_control.h"
+#include "state/form1.h"
 
 #include <charconv>
 #include <fstream>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "state/form1.h"
-#include "state/window_host.h"
 #include "midi/midi_message.h"
 #include "perform/playback_queue.h"
+#include "state/form1.h"
+#include "state/window_host.h"
 
 #include <vector>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "state/engraving.h"
 #include "model/note_record.h"
 #include "model/practice_range.h"
+#include "state/engraving.h"
 
 #include <cstdint>
 #include <span>

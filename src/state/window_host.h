@@ -1,12 +1,14 @@
 #pragma once
 
 #include "state/prompter.h"
-#include "midi/midi_message.h"
 
 #include <cstdint>
 #include <vector>
 
 namespace scorvia {
+
+// Only passed through here; the MIDI layer defines it.
+struct QueuedMidiMessage;
 
 /// What the window's procedures ask of the world beyond the window state: the engraving and its
 /// view, the MIDI devices, the dialogs. The program implements it over the real subsystems; tests

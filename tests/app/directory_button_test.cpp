@@ -1,9 +1,9 @@
 // The directory button on the window state: connection, update notice, choice and the score load.
 
 #include "app/directory_button.h"
-#include "state/form1_controls.h"
 #include "app/score_loader.h"
 #include "app/window_startup.h"
+#include "state/form1_controls.h"
 
 #include "fake_host.h"
 

@@ -5,7 +5,6 @@
 // heads on their staves, onsets in order left to right and not crowded, several systems, each
 // filled to at least half its width.
 
-#include "state/form1.h"
 #include "app/score_loader.h"
 #include "engrave/draw_music.h"
 #include "engrave/recording_canvas.h"
@@ -13,6 +12,7 @@
 #include "layout/strip_layout.h"
 #include "model/document_source.h"
 #include "model/score_document.h"
+#include "state/form1.h"
 
 #include <gtest/gtest.h>
 

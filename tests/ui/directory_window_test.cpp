@@ -1,8 +1,8 @@
 // The directory window over the bundled library in the real main window: the toolbar's directory
 // button opens it, a title is picked and the score is engraved.
 
-#include "state/form1.h"
 #include "midi/loopback/loopback_driver.h"
+#include "state/form1.h"
 #include "ui/app_host.h"
 #include "ui/main_window.h"
 
