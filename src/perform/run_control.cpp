@@ -52,6 +52,8 @@ void EndRunAndReport(Form1& f, WindowHost& host) {
     MarkUnplayedNotesWrong(f);
     host.CloseMidiIn();
     StopGame(f, host);
+    // The run's own score is on the panel now; the time accuracy window replaces it with its rating.
+    host.RunFinished();
     if (!f.NoStatsAfterRun) {
         f.imgStat.enabled = true;
         f.imgStat.picture = 8;
@@ -61,7 +63,6 @@ void EndRunAndReport(Form1& f, WindowHost& host) {
         }
         host.ShowTimeAccuracy();
     }
-    host.RunFinished();
 }
 
 void Slide(Control& frame, bool wanted, std::int32_t pictureHeight) {
