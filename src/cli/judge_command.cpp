@@ -5,6 +5,7 @@
 #include "cli/engrave_commands.h"
 #include "cli/notes_command.h"
 #include "engrave/draw_music.h"
+#include "model/document_source.h"
 #include "perform/judge_runner.h"
 #include "state/form1.h"
 #include "ui/time_pictures.h"
@@ -13,9 +14,7 @@
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <optional>
 #include <type_traits>
 
@@ -99,13 +98,17 @@ bool WriteStatsPicture(const Form1& f, const TimingFigures& t, const std::string
     return true;
 }
 
-bool ReadFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+/// The performance file, refused like a score when it is not a regular file or is too large (a
+/// device or /dev/zero would never end).
+bool ReadPerformance(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& why) {
+    LocalDocumentSource source;
+    const FetchResult fetched = source.Fetch(path);
+    if (fetched.status != FetchStatus::Ok) {
+        why = fetched.reason;
         return false;
     }
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    bytes.assign(fetched.bytes.begin(), fetched.bytes.end());
+    return true;
 }
 
 struct Options {
@@ -198,8 +201,8 @@ int JudgeCommand(const std::vector<std::string>& args, const std::string& appFol
     std::string error;
     std::vector<std::uint8_t> bytes;
     const std::string& perf = o.events.empty() ? o.midi : o.events;
-    if (!ReadFile(perf, bytes)) {
-        std::cerr << "scorvia-cli judge: cannot read " << perf << "\n";
+    if (!ReadPerformance(perf, bytes, error)) {
+        std::cerr << "scorvia-cli judge: cannot read " << perf << ": " << error << "\n";
         return 1;
     }
     const bool parsed =

@@ -17,18 +17,20 @@ std::int32_t DirectionStaff(pugi::xml_node direction) {
 }
 
 // An "XML ..." words names an ornament realization whose notes the reader placed in the note
-// table here: skip their indexes and tell each which score note carries the ornament.
+// table here: skip their indexes and tell each which score note carries the ornament. The reader
+// made one insert record per reference, in score order, so each reference owns the next record;
+// a name used twice has two records and must not skip both at each reference.
 void SkipInsertedNotes(WalkState& ws, const std::string& text) {
-    for (const InsertRecord& r : ws.form.score.Inserts) {
-        if (r.InsertKey != text) {
-            continue;
-        }
-        ws.noteCounter += r.InsertNoteCount;
-        NoteTable& notes = ws.form.score.Notes;
-        for (std::int32_t i = ws.noteCounter - r.InsertNoteCount; i < ws.noteCounter; ++i) {
-            if (i >= 0 && static_cast<std::size_t>(i) < notes.size()) {
-                notes[static_cast<std::size_t>(i)].OrnamentOwner = ws.noteCounter;
-            }
+    const InsertTable& inserts = ws.form.score.Inserts;
+    if (ws.nextInsert >= inserts.size() || inserts[ws.nextInsert].InsertKey != text) {
+        return; // the reader found no realization for this reference
+    }
+    const InsertRecord& r = inserts[ws.nextInsert++];
+    ws.noteCounter += r.InsertNoteCount;
+    NoteTable& notes = ws.form.score.Notes;
+    for (std::int32_t i = ws.noteCounter - r.InsertNoteCount; i < ws.noteCounter; ++i) {
+        if (i >= 0 && static_cast<std::size_t>(i) < notes.size()) {
+            notes[static_cast<std::size_t>(i)].OrnamentOwner = ws.noteCounter;
         }
     }
 }

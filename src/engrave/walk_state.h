@@ -115,6 +115,7 @@ struct WalkState {
     std::int32_t partOrigin = 0;
     std::string partId;
     std::int32_t noteCounter = 0;
+    std::size_t nextInsert = 0; ///< the insert record the next realization direction owns
     std::array<std::int32_t, kVoices> voiceTime{};
     std::array<std::int32_t, kVoices> measureVoiceTime{};
     std::int32_t lastBackup = 0;

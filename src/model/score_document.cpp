@@ -1,5 +1,6 @@
 #include "model/score_document.h"
 
+#include "model/score_limits.h"
 #include "model/xml_text.h"
 
 #include <array>
@@ -31,6 +32,61 @@ bool IsSelfDescribingUnicode(const std::string& bytes) {
     return HasPrefix(bytes, {0xFE, 0xFF}) || HasPrefix(bytes, {0xFF, 0xFE}) ||
            HasPrefix(bytes, {0, 0, 0xFE, 0xFF}) || HasPrefix(bytes, {0, '<'}) || HasPrefix(bytes, {'<', 0}) ||
            HasPrefix(bytes, {0, 0, 0, '<'});
+}
+
+/// The UTF-16 or UTF-32 form of self-describing text, told the way the parser tells it.
+struct UnicodeForm {
+    std::size_t unitBytes;
+    bool bigEndian;
+    const char* name;
+};
+
+UnicodeForm UnicodeFormOf(const std::string& bytes) {
+    if (HasPrefix(bytes, {0, 0, 0xFE, 0xFF}) || HasPrefix(bytes, {0, 0, 0, '<'})) {
+        return {4, true, "UTF-32"};
+    }
+    if (HasPrefix(bytes, {0xFF, 0xFE, 0, 0}) || HasPrefix(bytes, {'<', 0, 0, 0})) {
+        return {4, false, "UTF-32"};
+    }
+    if (HasPrefix(bytes, {0xFE, 0xFF}) || HasPrefix(bytes, {0, '<'})) {
+        return {2, true, "UTF-16"};
+    }
+    return {2, false, "UTF-16"};
+}
+
+/// Why UTF-16 / UTF-32 text is not valid (a partial code unit, a surrogate without its partner, a
+/// code point past Unicode), or "" when it is. The parser would pass such text on silently.
+std::string UnicodeFault(const std::string& bytes, const UnicodeForm& form) {
+    const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t n = bytes.size();
+    if (n % form.unitBytes != 0) {
+        return "the length is not a whole number of " + std::to_string(form.unitBytes) + "-byte code units";
+    }
+    const auto unit = [&](std::size_t at) {
+        std::uint32_t v = 0;
+        for (std::size_t k = 0; k < form.unitBytes; ++k) {
+            const std::size_t b = form.bigEndian ? k : form.unitBytes - 1 - k;
+            v = (v << 8) | s[at + b];
+        }
+        return v;
+    };
+    for (std::size_t i = 0; i < n; i += form.unitBytes) {
+        const std::uint32_t u = unit(i);
+        const std::string where = " at offset " + std::to_string(i);
+        if (form.unitBytes == 4) {
+            if (u > 0x10FFFF || (u >= 0xD800 && u <= 0xDFFF)) {
+                return "invalid code point" + where;
+            }
+        } else if (u >= 0xDC00 && u <= 0xDFFF) {
+            return "unpaired low surrogate" + where;
+        } else if (u >= 0xD800 && u <= 0xDBFF) {
+            if (i + 2 >= n || unit(i + 2) < 0xDC00 || unit(i + 2) > 0xDFFF) {
+                return "unpaired high surrogate" + where;
+            }
+            i += 2;
+        }
+    }
+    return {};
 }
 
 std::string Lower(std::string_view s) {
@@ -167,6 +223,10 @@ LoadedDocument ParseXml(const std::string& bytes) {
     pugi::xml_parse_result parsed;
     constexpr unsigned kOptions = pugi::parse_default;
     if (IsSelfDescribingUnicode(bytes)) {
+        const UnicodeForm form = UnicodeFormOf(bytes);
+        if (std::string fault = UnicodeFault(bytes, form); !fault.empty()) {
+            return Fail(LoadErrorCode::BadEncoding, std::string("invalid ") + form.name + ": " + fault);
+        }
         parsed = document->load_buffer(bytes.data(), bytes.size(), kOptions, pugi::encoding_auto);
     } else {
         std::string declared = DeclaredEncoding(bytes);
@@ -218,6 +278,9 @@ LoadedDocument ParseMusicXml(const std::string& bytes, bool requireScore) {
         std::string name = root ? root.name() : "";
         return Fail(LoadErrorCode::NotScorePartwise,
                     "no score-partwise element (root element: " + (name.empty() ? "none" : name) + ")");
+    }
+    if (result) {
+        BoundScoreValues(*result.document);
     }
     return result;
 }

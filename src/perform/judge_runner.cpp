@@ -15,6 +15,9 @@ namespace scorvia {
 namespace {
 
 constexpr std::int32_t kTailMs = 10000;
+/// The latest event a performance may hold: a day. The simulated run timer ticks through every
+/// moment up to the last event, so a later time would only make the run take longer.
+constexpr std::int64_t kMaxEventMs = 24ll * 60 * 60 * 1000;
 
 bool ReadInt(std::string_view word, std::int32_t& value) {
     auto [ptr, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
@@ -97,8 +100,12 @@ public:
                 return true;
             }
         }
-        return false; // longer than the format allows
+        m_overlong = true;
+        return false;
     }
+    /// Whether the last failed VarLen read more bytes than the format allows (four), rather than
+    /// running out of data.
+    bool Overlong() const { return m_overlong; }
     std::size_t Pos() const { return m_pos; }
     const std::uint8_t* Data() const { return m_data; }
 
@@ -106,6 +113,7 @@ private:
     const std::uint8_t* m_data;
     std::size_t m_size;
     std::size_t m_pos = 0;
+    bool m_overlong = false;
 };
 
 struct TickNote {
@@ -122,7 +130,7 @@ bool ReadTrack(ByteReader& r, std::vector<TickNote>& notes, std::map<std::uint64
     while (!r.Done()) {
         std::uint32_t delta;
         if (!r.VarLen(delta)) {
-            error = "truncated event time";
+            error = r.Overlong() ? "event time longer than four bytes" : "truncated event time";
             return false;
         }
         tick += delta;
@@ -143,7 +151,7 @@ bool ReadTrack(ByteReader& r, std::vector<TickNote>& notes, std::map<std::uint64
             std::uint8_t type;
             std::uint32_t len;
             if (!r.Byte(type) || !r.VarLen(len)) {
-                error = "truncated meta event";
+                error = r.Overlong() ? "meta event length longer than four bytes" : "truncated meta event";
                 return false;
             }
             if (type == 0x51 && len == 3) {
@@ -170,7 +178,8 @@ bool ReadTrack(ByteReader& r, std::vector<TickNote>& notes, std::map<std::uint64
         if (status == 0xF0 || status == 0xF7) {
             std::uint32_t len;
             if (!r.VarLen(len) || !r.Skip(len)) {
-                error = "truncated system-exclusive event";
+                error = r.Overlong() ? "system-exclusive length longer than four bytes"
+                                     : "truncated system-exclusive event";
                 return false;
             }
             running = 0;
@@ -218,7 +227,7 @@ bool ParseEventText(std::string_view text, std::vector<TimedNote>& out, std::str
         }
         TimedNote e;
         bool ok = words.size() >= 3 && ReadInt(words[0], e.timeMs) && ReadInt(words[2], e.note) &&
-                  e.timeMs >= 0 && e.note >= 0 && e.note <= 127;
+                  e.timeMs >= 0 && e.timeMs <= kMaxEventMs && e.note >= 0 && e.note <= 127;
         if (ok && words[1] == "on" && words.size() == 4) {
             ok = ReadInt(words[3], e.velocity) && e.velocity >= 0 && e.velocity <= 127;
         } else if (ok && words[1] == "off" && words.size() == 3) {
@@ -229,6 +238,9 @@ bool ParseEventText(std::string_view text, std::vector<TimedNote>& out, std::str
         if (!ok) {
             error = "line " + std::to_string(lineNo) +
                     ": expected '<ms> on <note> <velocity>' or '<ms> off <note>'";
+            if (e.timeMs > kMaxEventMs) {
+                error += ", at most " + std::to_string(kMaxEventMs) + " ms";
+            }
             return false;
         }
         out.push_back(e);
@@ -251,7 +263,11 @@ bool ParseMidiFile(const std::vector<std::uint8_t>& bytes, std::vector<TimedNote
         error = "MIDI file format " + std::to_string(format) + " is not supported";
         return false;
     }
-    if (division == 0 || (division & 0x8000)) {
+    if (division == 0) {
+        error = "MIDI division 0: no ticks per quarter note";
+        return false;
+    }
+    if (division & 0x8000) {
         error = "MIDI files timed in SMPTE frames are not supported";
         return false;
     }
@@ -297,8 +313,8 @@ bool ParseMidiFile(const std::vector<std::uint8_t>& bytes, std::vector<TimedNote
                                    [](std::uint64_t t, const TempoPoint& p) { return t < p.tick; });
         const TempoPoint& p = *std::prev(it);
         const double ms = (p.us + static_cast<double>(n.tick - p.tick) * p.usPerQuarter / division) / 1000.0;
-        if (ms > 2147483647.0) {
-            error = "MIDI file longer than the program can time";
+        if (ms > static_cast<double>(kMaxEventMs)) {
+            error = "MIDI file longer than a day";
             return false;
         }
         out.push_back({static_cast<std::int32_t>(ms + 0.5), n.note, n.velocity});
