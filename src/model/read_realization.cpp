@@ -1,6 +1,7 @@
 #include "model/pitch.h"
 #include "model/reader_state.h"
 #include "model/score_document.h"
+#include "model/score_limits.h"
 #include "model/xml_text.h"
 
 namespace scorvia {
@@ -36,6 +37,25 @@ struct InsertedNote {
     std::int32_t tieStopX = 0;
 };
 
+/// The `note` elements below root, counting no further than limit. Walks without recursion.
+std::int64_t CountNotes(const pugi::xml_node& root, std::int64_t limit) {
+    std::int64_t count = 0;
+    pugi::xml_node n = root.first_child();
+    while (n && count < limit) {
+        if (IsNamed(n, "note")) {
+            ++count;
+        } else if (n.first_child()) {
+            n = n.first_child();
+            continue;
+        }
+        while (n && n != root && !n.next_sibling()) {
+            n = n.parent();
+        }
+        n = (n && n != root) ? n.next_sibling() : pugi::xml_node();
+    }
+    return count;
+}
+
 std::shared_ptr<pugi::xml_document> FetchRealization(ReaderState& st, std::string_view name) {
     std::string address = LibraryAddress(st.settings.ServerBase, name);
     auto cached = st.realizations.find(address);
@@ -43,6 +63,11 @@ std::shared_ptr<pugi::xml_document> FetchRealization(ReaderState& st, std::strin
         return cached->second;
     }
     LoadedDocument loaded = LoadMusicXml(st.source, address, false);
+    // An ornament is a few notes; a realization longer than that is not one, and is remembered
+    // as missing so that it is counted once however often the score names it.
+    if (loaded && CountNotes(*loaded.document, kMaxRealizationNotes + 1) > kMaxRealizationNotes) {
+        loaded.document.reset();
+    }
     st.realizations.emplace(address, loaded.document);
     return loaded.document;
 }
@@ -280,7 +305,7 @@ void ReadRealization(ReaderState& st, std::string_view words, const pugi::xml_no
     // "XML" and one separator, then the document's name: one path segment, nothing that could
     // leave the library folder.
     std::string_view name = words.size() > 4 ? words.substr(4) : std::string_view{};
-    if (!IsSafeDocumentName(name)) {
+    if (!IsSafeDocumentName(name) || st.insertedNotes >= kMaxInsertedNotes) {
         return;
     }
     std::shared_ptr<pugi::xml_document> document = FetchRealization(st, name);
@@ -316,6 +341,7 @@ void ReadRealization(ReaderState& st, std::string_view words, const pugi::xml_no
     }
     record.InsertKey = words;
     record.InsertNoteCount = r.count;
+    st.insertedNotes += r.count;
 }
 
 } // namespace scorvia

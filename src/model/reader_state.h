@@ -96,6 +96,7 @@ struct ReaderState {
     std::vector<NoteEntry> events;
     /// Realizations already fetched in this read, by address (null: the fetch failed).
     std::map<std::string, std::shared_ptr<pugi::xml_document>> realizations;
+    std::int64_t insertedNotes = 0; ///< notes read from realizations so far
 
     /// The time a `duration` element takes at the divisions in force; 0 when it has no usable
     /// value (missing, not a number, negative, or beyond the 32-bit tick range).

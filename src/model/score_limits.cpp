@@ -106,7 +106,8 @@ void BoundElement(pugi::xml_node element, std::vector<pugi::xml_node>& drop) {
     } else if (name == "alter") {
         ClampText(element, -kMaxAlter, kMaxAlter);
     } else if (name == "staves" || name == "staff") {
-        ClampText(element, 1, kMaxStaves);
+        // Only the top: the readers already pass over staff numbers below 1.
+        ClampText(element, -kMaxStaves, kMaxStaves);
     } else if (name == "divisions") {
         const auto v = Leading(TextOf(element));
         if (!v || !(*v > 0 && *v <= kMaxDivisions)) {
@@ -160,7 +161,10 @@ void BoundDurations(pugi::xml_node part) {
 } // namespace
 
 void BoundScoreValues(pugi::xml_node document) {
-    pugi::xml_node root = document.type() == pugi::node_document ? document.document_element() : document;
+    pugi::xml_node root = document;
+    if (document.type() == pugi::node_document) {
+        root = document.find_child([](const pugi::xml_node& n) { return n.type() == pugi::node_element; });
+    }
     if (!root) {
         return;
     }

@@ -29,7 +29,7 @@ constexpr double kMaxFifths = 7;
 /// signature.
 constexpr double kMaxBeats = 128;
 constexpr double kMaxBeatType = 1024;
-/// `staves` of a part and a note's `staff`: 1 to this.
+/// `staves` of a part and a note's `staff`: at most this.
 constexpr double kMaxStaves = 64;
 /// Tuplet `actual-notes` and `normal-notes`: 1 to this, else the note is read without its tuplet.
 constexpr double kMaxTupletNotes = 1000;
@@ -37,6 +37,11 @@ constexpr double kMaxTupletNotes = 1000;
 constexpr double kMaxSoundTempo = 1000;
 /// Text `font-size` in points.
 constexpr double kMaxFontPoints = 400;
+
+/// Notes of one ornament realization: a longer document is not read as one.
+constexpr long kMaxRealizationNotes = 256;
+/// Notes read from realizations in one score: references past this are read without theirs.
+constexpr long kMaxInsertedNotes = 100000;
 
 /// Brings every number of a loaded score (the document or its `score-partwise`) into the ranges
 /// above: an out-of-range number is clamped where a nearest value is meaningful (layout, octave,

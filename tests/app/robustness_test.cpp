@@ -122,11 +122,13 @@ TEST(Robustness, HostileNumbersInScoresGiveSaneResults) {
          Score(plain, Note("C", 4, "1") + "<backup><duration>1000000000</duration></backup>" +
                           "<forward><duration>1000000000</duration></forward>" + four),
          nullptr},
-        {"octave 1000", Score(plain, Note("C", 1000, "1") + Note("C", -1000, "1")),
+        // Read as the nearest octave the program takes.
+        {"octave 1000",
+         Score(plain, Note("C", 1000, "1") + Note("C", 9, "1") + Note("C", -1000, "1") + Note("C", 0, "1")),
          [](const Loaded& l) {
-             ASSERT_EQ(l.form.score.Notes.size(), 2u);
-             EXPECT_EQ(l.form.score.Notes[0].KeyIndex, 39 + 5 * 12); // C9
-             EXPECT_EQ(l.form.score.Notes[1].KeyIndex, 39 - 4 * 12); // C0
+             ASSERT_EQ(l.form.score.Notes.size(), 4u);
+             EXPECT_EQ(l.form.score.Notes[0].KeyIndex, l.form.score.Notes[1].KeyIndex);
+             EXPECT_EQ(l.form.score.Notes[2].KeyIndex, l.form.score.Notes[3].KeyIndex);
          }},
         {"alter 1e9",
          Score(plain, "<note><pitch><step>C</step><alter>1000000000</alter><octave>4</octave></pitch>"
@@ -239,6 +241,13 @@ TEST(Robustness, RealizationsNamedManyTimesKeepTheNoteNumbering) {
     }
     EXPECT_EQ(scoreNotes, kReferences);
     EXPECT_EQ(l.form.engraving.NotesCounted, l.form.score.NoteCount);
+    // A "realization" as long as a score is not an ornament: fetched once, read nowhere.
+    OneRealization longOne;
+    longOne.bytes = Score("<divisions>1</divisions>", Repeat(Note("D", 5, "1"), 300));
+    Loaded withLong;
+    Load(withLong, xml, longOne);
+    EXPECT_EQ(longOne.fetches, 1);
+    EXPECT_EQ(withLong.form.score.NoteCount, kReferences);
 }
 
 TEST(Robustness, HostileDocumentsAreRefusedOrReadSafely) {
