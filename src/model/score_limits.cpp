@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -134,8 +135,10 @@ void BoundElement(pugi::xml_node element, std::vector<pugi::xml_node>& drop) {
             drop.push_back(element);
         }
     } else if (name == "scaling") {
-        if (OutsideText(FirstChild(element, "millimeters"), 1e-3, kMaxScalingMillimeters) ||
-            OutsideText(FirstChild(element, "tenths"), 1e-3, kMaxScalingTenths)) {
+        const auto mm = Leading(TextOf(FirstChild(element, "millimeters")));
+        const auto tenths = Leading(TextOf(FirstChild(element, "tenths")));
+        if (Outside(mm, 1e-3, kMaxScalingMillimeters) || Outside(tenths, 1e-3, kMaxScalingTenths) ||
+            (mm && tenths && *mm / *tenths * 40 > kMaxStaffMillimeters)) {
             drop.push_back(element);
         }
     }
@@ -152,7 +155,13 @@ void BoundDurations(pugi::xml_node part) {
                     divisions = *d;
                 }
             } else if (name == "note" || name == "backup" || name == "forward") {
-                ClampText(FirstChild(c, "duration"), 0, divisions * kMaxDurationQuarters);
+                // Longer than any note: read as if the file gave none, as the readers skip a
+                // number they cannot use.
+                pugi::xml_node duration = FirstChild(c, "duration");
+                ClampText(duration, 0, std::numeric_limits<double>::infinity());
+                if (OutsideText(duration, 0, divisions * kMaxDurationQuarters)) {
+                    c.remove_child(duration);
+                }
             }
         }
     }

@@ -12,13 +12,16 @@ namespace scorvia {
 /// Layout values in tenths (positions, widths, distances, margins, page size): |value| at most
 /// this. A0 paper is about 7,000 tenths at the usual staff size.
 constexpr double kMaxTenths = 20000;
-/// `scaling` `millimeters` for its `tenths` (the staff size): a scaling outside is dropped and the
-/// layout pass puts the usual one in its place.
-constexpr double kMaxScalingMillimeters = 50;
-constexpr double kMaxScalingTenths = 1000;
+/// `scaling`: `millimeters` for its `tenths`, each at most these, and a staff (40 tenths) at most
+/// kMaxStaffMillimeters high. A scaling outside is dropped and the layout pass puts the usual one
+/// in its place.
+constexpr double kMaxScalingMillimeters = 1000;
+constexpr double kMaxScalingTenths = 10000;
+constexpr double kMaxStaffMillimeters = 50;
 /// `divisions` per quarter note: 1 to this; others are dropped (the part keeps its divisions).
 constexpr double kMaxDivisions = 1 << 20;
-/// Longest `duration` of a note, `backup` or `forward`, in quarter notes; negative is 0.
+/// Longest `duration` of a note, `backup` or `forward`, in quarter notes: a longer one is dropped;
+/// negative is 0.
 constexpr double kMaxDurationQuarters = 1024;
 /// `octave` 0 to 9; `alter` in semitones within +-3.
 constexpr double kMaxOctave = 9;
@@ -45,9 +48,9 @@ constexpr long kMaxInsertedNotes = 100000;
 
 /// Brings every number of a loaded score (the document or its `score-partwise`) into the ranges
 /// above: an out-of-range number is clamped where a nearest value is meaningful (layout, octave,
-/// alter, durations, staff counts, font sizes) and otherwise removed with what it belongs to, as
-/// if the file had not given it (`divisions`, a `key` or `time`, a tuplet ratio, an octave-shift
-/// `size` other than 8, 15 or 22). Numbers are read as the readers read them: a text that starts
+/// alter, negative durations, staff counts, font sizes) and otherwise removed with what it belongs to, as
+/// if the file had not given it (`divisions`, a long `duration`, a `key` or `time`, a tuplet ratio, an
+/// octave-shift `size` other than 8, 15 or 22). Numbers are read as the readers read them: a text that starts
 /// with a number counts as that number.
 void BoundScoreValues(pugi::xml_node document);
 

@@ -117,7 +117,7 @@ TEST(Robustness, HostileNumbersInScoresGiveSaneResults) {
         {"divisions negative", Score("<divisions>-4</divisions>", four), firstDuration(48)},
         {"divisions 1e9", Score("<divisions>1000000000</divisions>", four), firstDuration(48)},
         {"duration negative", Score(plain, Note("C", 4, "-5") + four), firstDuration(0)},
-        {"duration 1e9", Score(plain, Note("C", 4, "1000000000") + four), firstDuration(1024 * 48)},
+        {"duration 1e9 is read as none", Score(plain, Note("C", 4, "1000000000") + four), firstDuration(0)},
         {"backup and forward 1e9",
          Score(plain, Note("C", 4, "1") + "<backup><duration>1000000000</duration></backup>" +
                           "<forward><duration>1000000000</duration></forward>" + four),

@@ -389,6 +389,14 @@ TEST(Reader, FirstMeasureLengthIsTheFirstMeasureThatTakesTime) {
 }
 
 TEST(Reader, AbsurdNumbersAreSkipped) {
+    constexpr std::int32_t kLongNotes = 43690, kLongTicks = 1024 * 48;
+    std::string longNotes;
+    std::vector<std::int32_t> longStarts;
+    for (std::int32_t i = 0; i < kLongNotes; ++i) {
+        longNotes += Note("C4", 4096, "<voice>1</voice>");
+        longStarts.push_back(i * kLongTicks);
+    }
+    longStarts.insert(longStarts.end(), 2, kLongNotes * kLongTicks);
     struct Case {
         const char* name;
         std::string content;
@@ -400,10 +408,10 @@ TEST(Reader, AbsurdNumbersAreSkipped) {
              "<voice>1</voice></note>" +
              Note("E4", 4, "<voice>1</voice>"),
          {0, 48, 48}},
+        // Notes of the longest length the reader takes, 1,024 quarters, up to the last tick that
+        // fits 32 bits.
         {"a clock that would pass 32 bits stays",
-         Note("C4", 100000000, "<voice>1</voice>") + Note("D4", 100000000, "<voice>1</voice>") +
-             Note("E4", 4, "<voice>1</voice>"),
-         {0, 1200000000, 1200000000}},
+         longNotes + Note("D4", 4096, "<voice>1</voice>") + Note("E4", 4, "<voice>1</voice>"), longStarts},
         {"voice beyond 16 bits keeps the voice in force",
          Note("C4", 4, "<voice>1</voice>") + Note("D4", 4, "<voice>99999</voice>") + Note("E4", 4),
          {0, 48, 96}},

@@ -249,9 +249,9 @@ TEST(MusicalTime, HostileNumbersStayInRange) {
     } cases[] = {
         {"negative duration takes no time", Note("C4", -4, kV1) + Note("D4", 4, kV1), {0, 0}},
         {"negative backup moves nothing", Note("C4", 4, kV1) + Backup(-4) + Note("D4", 4, kV1), {0, 48}},
-        {"huge divisions: a division is far below a tick",
+        {"divisions past the program's limit are ignored",
          Div("1000000000000000") + Note("C4", 1, kV1) + Note("D4", 1, kV1),
-         {0, 0}},
+         {0, 12}},
         {"divisions beyond 64 bits are refused",
          Div("123456789012345678901234567890") + Note("C4", 4, kV1) + Note("D4", 4, kV1),
          {0, 48}},
@@ -261,12 +261,12 @@ TEST(MusicalTime, HostileNumbersStayInRange) {
              "</note>" +
              Note("E4", 4, kV1),
          {0, 48, 48}},
-        {"a cursor that would pass the tick range stays",
+        {"durations longer than any note take no time",
          Note("C4", 100000000, kV1) + Note("D4", 100000000, kV1) + Note("E4", 4, kV1),
-         {0, 1200000000, 1200000000}},
+         {0, 0, 0}},
         {"coprime divisions one after another stay exact or nearly so",
-         Div("999999937") + Note("C4", 333333312, kV1) + Div("999999929") + Note("D4", 333333310, kV1) +
-             Div("999999893") + Note("E4", 4, kV1),
+         Div("1048573") + Note("C4", 349524, kV1) + Div("1048571") + Note("D4", 349523, kV1) +
+             Div("1048559") + Note("E4", 4, kV1),
          {0, 16, 32}},
     };
     for (const auto& c : cases) {
