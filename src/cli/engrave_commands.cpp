@@ -184,7 +184,7 @@ int RunRender(int argc, char** argv, const std::string& appPath) {
     Engrave(form, canvas, o.width);
 
     // One tall picture holding every band, replayed from the top.
-    const double scale = ScoreMappingFor(o.width, 1 << 20).Scale();
+    const double scale = ScoreMappingFor(o.width, 1 << 20, form.view.Zoom).Scale();
     const std::int32_t bottom = form.view.Bands[static_cast<std::size_t>(form.view.CurrentBand)].y;
     const int maxHeight = static_cast<int>(std::min<long long>(kMaxImageHeight, kMaxImagePixels / o.width));
     const int height = std::clamp(static_cast<int>(std::ceil((bottom + 150) * scale)), 100, maxHeight);

@@ -87,17 +87,27 @@ void DrawEnding(WalkState& ws, pugi::xml_node ending, bool& stoppedHere) {
         // when the barline has been read.
         stoppedHere = true;
     }
-    const double right = ws.M + ws.ScaledWidth();
+    // The bracket: its line over every measure it spans, a hook at its start and, unless it is
+    // discontinued, one at its stop; the number once, at the start.
+    const double left = ws.M + a, right = ws.M + ws.ScaledWidth();
     const double top = ws.T + 40 - dy;
-    RecordLine(ws.view, (ws.M + a) * 15, top * 15, right * 15, top * 15, kBlack, kLineFilledBox);
-    RecordLine(ws.view, (ws.M + a) * 15, top * 15, (ws.M + a) * 15, (top + 30) * 15, kBlack, kLineFilledBox);
-    RecordLine(ws.view, right * 15, top * 15, right * 15, (top + 30) * 15, kBlack, kLineFilledBox);
-    RecordFontName(ws.view, kTextFont);
-    RecordFontSize(ws.view, 12);
-    RecordText(ws.view, std::string(ending.attribute("number").value()) + ".", (ws.M + a + 15) * 15,
-               (ws.T + 47 - dy) * 15.0);
-    RecordFontName(ws.view, kMusicFont);
-    RecordFontSize(ws.view, 30);
+    RecordLine(ws.view, left * 15, top * 15, right * 15, top * 15, kBlack, kLineFilledBox);
+    ws.endingInMeasure = true;
+    if (type == "start") {
+        ws.endingBracketOpen = true;
+        RecordLine(ws.view, left * 15, top * 15, left * 15, (top + 30) * 15, kBlack, kLineFilledBox);
+        RecordFontName(ws.view, kTextFont);
+        RecordFontSize(ws.view, 12);
+        RecordText(ws.view, std::string(ending.attribute("number").value()) + ".", (left + 15) * 15,
+                   (ws.T + 47 - dy) * 15.0);
+        RecordFontName(ws.view, kMusicFont);
+        RecordFontSize(ws.view, 30);
+    } else {
+        ws.endingBracketOpen = false;
+        if (type == "stop") {
+            RecordLine(ws.view, right * 15, top * 15, right * 15, (top + 30) * 15, kBlack, kLineFilledBox);
+        }
+    }
 }
 
 void DrawRepeat(WalkState& ws, pugi::xml_node repeat, double heavyLightOffset) {
@@ -140,6 +150,16 @@ void DrawRepeat(WalkState& ws, pugi::xml_node repeat, double heavyLightOffset) {
 }
 
 } // namespace
+
+void ContinueEnding(WalkState& ws) {
+    if (ws.endingBracketOpen && !ws.endingInMeasure) {
+        const double a = ws.M == ws.L ? std::abs(ws.signs.keyFifths) * 8 + 55 : 0;
+        const double top = ws.T + 40 - ws.lastEndingY;
+        RecordLine(ws.view, (ws.M + a) * 15, top * 15, (ws.M + ws.ScaledWidth()) * 15, top * 15, kBlack,
+                   kLineFilledBox);
+    }
+    ws.endingInMeasure = false;
+}
 
 void DrawBarline(WalkState& ws, pugi::xml_node barline) {
     double heavyLightOffset = -3;

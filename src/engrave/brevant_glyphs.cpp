@@ -17,6 +17,7 @@ const BrevantGlyph kGlyphs[] = {
     // clefs
     {U'&', 0xE050, 0, kSign, 1, 0, false, "gClef"},
     {U'?', 0xE062, 0, kSign, 1, 0, false, "fClef"},
+    {U'B', 0xE05C, 0, kSign, 1, 0, false, "cClef"},
     // accidentals: the key signature puts them 53 below the text position, a note's accidental
     // 52; halfway keeps both within half a unit
     {U'#', 0xE262, 0, 52.5, 1, 0, false, "accidentalSharp"},
@@ -47,6 +48,9 @@ const BrevantGlyph kGlyphs[] = {
     {U'\u00CE', 0xE4E5, 0, kSign, 1, 0, false, "restQuarter"},
     {U'\u00E4', 0xE4E6, 0, kSign, 1, 0, false, "rest8th"},
     {U'\u00C5', 0xE4E7, 0, kSign, 1, 0, false, "rest16th"},
+    {U'\u00A8', 0xE4E8, 0, kSign, 1, 0, false, "rest32nd"},
+    {U'\u00F4', 0xE4E9, 0, kSign, 1, 0, false, "rest64th"},
+    {U'\u00E5', 0xE4EA, 0, kSign, 1, 0, false, "rest128th"},
     // dot: 2 units above a space's centre, so a dot moved 3 units up off a line lands in the
     // space above it
     {U'.', 0xE1E7, 0, 50, 1, 0, false, "augmentationDot"},
@@ -62,6 +66,8 @@ const BrevantGlyph kGlyphs[] = {
     {U'8', 0xE088, 0, kSign, 1, 0, false, "timeSig8"},
     {U'9', 0xE089, 0, kSign, 1, 0, false, "timeSig9"},
     {U'+', 0xE08C, 0, kSign, 1, 0, false, "timeSigPlus"},
+    {U'c', 0xE08A, 0, kSign, 1, 0, false, "timeSigCommon"},
+    {U'C', 0xE08B, 0, kSign, 1, 0, false, "timeSigCutCommon"},
     // dynamics: the baseline is the direction's default-y
     {U'p', 0xE520, 0, 58, 1, 0, false, "dynamicPiano"},
     {U'f', 0xE522, 0, 58, 1, 0, false, "dynamicForte"},

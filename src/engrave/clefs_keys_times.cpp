@@ -8,6 +8,7 @@
 #include "model/nearest.h"
 #include "state/form1.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace scorvia {
@@ -52,32 +53,87 @@ struct KeyDrawer {
     }
 };
 
-bool IsG(const std::string& sign) {
-    return sign == "G";
-}
-bool IsF(const std::string& sign) {
-    return sign == "F";
+Clef ClefOf(pugi::xml_node clef) {
+    Clef c;
+    c.sign = clef.child("sign").child_value();
+    c.line = nearest(ChildValue(clef, "line"));
+    c.octave = nearest(ChildValue(clef, "clef-octave-change"));
+    return c;
 }
 
-// x of a clef change inside a system, from the note that follows the attributes.
-std::int32_t ClefChangeX(WalkState& ws, pugi::xml_node attributes, bool g) {
-    if (!ws.notes.drawnInMeasure) {
-        return ws.M - 27;
+// A sign other than G, F and C (percussion, tablature, none) reads as the usual clef of its staff.
+Clef Usual(const Clef& c, std::int32_t staff) {
+    if (c.sign == "G" || c.sign == "F" || c.sign == "C") {
+        return c;
     }
-    pugi::xml_node next = NextElement(attributes);
-    std::int32_t n = toInt16(nearest(ValueOf(next.attribute("default-x"))), 0);
-    for (pugi::xml_node e = next; e; e = NextElement(e)) {
-        if (e != next && !e.child("chord")) {
-            break;
+    return Clef{staff == 1 ? "G" : "F", 0, 0};
+}
+
+std::int32_t LineOf(const Clef& c) {
+    if (c.line >= 1 && c.line <= 5) {
+        return c.line;
+    }
+    return c.sign == "G" ? 2 : c.sign == "F" ? 4 : 3;
+}
+
+// The staff position of the clef's staff line: the line's pitch (G4, F3, C4) counted from
+// middle C, the octave change included.
+std::int32_t ClefPitch(const Clef& c) {
+    const std::int32_t pitch = c.sign == "G" ? 4 : c.sign == "F" ? -4 : 0;
+    return pitch + 7 * c.octave;
+}
+
+// The offset that puts a note on its staff: staff 1 has its middle line at position 6, staff 2
+// at -6 (its origin is 20 units above its top line).
+std::int32_t ClefOffset(const Clef& clef, std::int32_t staff) {
+    const Clef c = Usual(clef, staff);
+    const std::int32_t middle = ClefPitch(c) + 2 * (3 - LineOf(c));
+    return (staff == 1 ? 6 : -6) - middle;
+}
+
+// How far a key signature moves against its usual place on the staff (treble on staff 1, bass on
+// staff 2): a clef a step lower puts every accidental a step (5 units) lower.
+std::int32_t KeyShift(std::int32_t clefOffset) {
+    const std::int32_t steps = (((clefOffset % 7) + 7 + 3) % 7) - 3;
+    return -5 * steps;
+}
+
+const char* ClefGlyph(const Clef& c, std::int32_t staff) {
+    const std::string& sign = Usual(c, staff).sign;
+    return sign == "G" ? "&" : sign == "F" ? "?" : "B";
+}
+
+// The text position of a clef on a staff whose top line is at y top: the glyph's origin lies 53
+// units below it, on the clef's line.
+std::int32_t ClefY(const Clef& c, std::int32_t staff, std::int32_t top) {
+    return top + 40 - 10 * (LineOf(Usual(c, staff)) - 1) - 53;
+}
+
+std::int32_t StaffTop(const WalkState& ws, std::int32_t staff, std::int32_t T, std::int32_t S) {
+    (void)ws;
+    return staff == 1 ? T + 40 : T + S + 80;
+}
+
+// x of a clef change inside a system: just before the notes of its staff that start where it
+// stands (their accidentals included), else before the measure's end (a change for the next
+// measure written at the end of this one).
+std::int32_t ClefChangeX(WalkState& ws, std::int32_t staff) {
+    constexpr double kSmallClef = 24; // the small clef's width and a little air
+    const std::int32_t time = ws.signs.cursor;
+    bool found = false;
+    double x = 0;
+    for (const OnsetX& o : ws.onsets.placed) {
+        if (o.time != time || (o.staff != 0 && o.staff != staff && staff != 0)) {
+            continue;
         }
-        if (e.attribute("default-x") && e.child("accidental")) {
-            n -= 8;
-        }
+        const double left = o.x - (o.accidental ? 12 : 0);
+        x = found ? std::min(x, left) : left;
+        found = true;
     }
-    if (n != 0) {
-        return ws.M + n - (g ? 27 : 32);
+    if (found) {
+        return nearest(ws.M + x * ws.layout.scale - kSmallClef - 3);
     }
-    return nearest(ws.M + ws.notes.lastX + (g ? 15 : 25));
+    return nearest(ws.M + ws.ScaledWidth() - kSmallClef - 4);
 }
 
 // The narrower of the two numbers moves right by half a digit per digit it lacks, so "8" stands
@@ -105,42 +161,57 @@ void TimeTexts(WalkState& ws, const std::string& beats, const std::string& beatT
     }
 }
 
+// The common and cut time signs a file asks for with the symbol attribute, in place of the digits;
+// false when the time is written as digits.
+bool TimeSymbol(WalkState& ws, pugi::xml_node time, std::int32_t x, std::int32_t top, std::int32_t staffDistance) {
+    const std::string_view symbol = time.attribute("symbol").value();
+    const char* glyph = symbol == "common" ? "c" : symbol == "cut" ? "C" : nullptr;
+    if (glyph == nullptr) {
+        return false;
+    }
+    Print(ws, glyph, x, top + 7); // on the middle line
+    if (staffDistance > 0) {
+        Print(ws, glyph, x, top + staffDistance + 47);
+    }
+    return true;
+}
+
 } // namespace
 
 void ReadClef(WalkState& ws, pugi::xml_node clef, pugi::xml_node attributes) {
+    (void)attributes;
     SignState& sg = ws.signs;
     if (pugi::xml_attribute number = clef.attribute("number")) {
         sg.clefStaff = nearest(ValueOf(number));
         ws.notes.Y = sg.clefStaff == 1 ? ws.Y1 : ws.Y2;
     }
-    pugi::xml_node sign = clef.child("sign");
-    if (!sign) {
+    if (!clef.child("sign")) {
         return;
     }
-    const std::string q = sign.child_value();
+    const std::int32_t staff = sg.clefStaff;
+    if (staff != 1 && staff != 2) {
+        return; // only two staves are drawn
+    }
+    const Clef c = ClefOf(clef);
+    const std::int32_t offset = ClefOffset(c, staff);
     std::int32_t x = ws.L + 10;
     std::int32_t v = 0;
     if (!ws.systemStart) {
+        // A change inside the system: small, and before the note it comes into force at.
         RecordFontSize(ws.view, 24);
         v = 11;
-        x = ClefChangeX(ws, attributes, IsG(q));
+        x = ClefChangeX(ws, staff);
     }
-    std::int32_t y = 0;
-    std::int32_t offset = 0;
-    if (sg.clefStaff == 1) {
-        sg.clefSign1 = q;
-        y = IsG(q) ? ws.T + v + 17 : ws.T + v - 3;
-        offset = sg.clefOffset1 = IsG(q) ? 0 : 12;
-    } else if (sg.clefStaff == 2) {
-        sg.clefSign2 = q;
-        y = IsF(q) ? ws.T + ws.S + v + 37 : ws.T + ws.S + v + 57;
-        offset = sg.clefOffset2 = IsF(q) ? 0 : -12;
+    if (staff == 1) {
+        sg.clef1 = c;
+        sg.clefOffset1 = offset;
     } else {
-        return; // only two staves are drawn
+        sg.clef2 = c;
+        sg.clefOffset2 = offset;
     }
     // The notes of the staff from the clef's place in the measure on take it.
-    sg.clefChanges.push_back({sg.clefStaff, sg.cursor, offset});
-    Print(ws, IsG(q) ? "&" : "?", x, y);
+    sg.clefChanges.push_back({staff, sg.cursor, offset});
+    Print(ws, ClefGlyph(c, staff), x, ClefY(c, staff, StaffTop(ws, staff, ws.T, ws.S)) + v);
 }
 
 std::int32_t ClefOffsetAt(const WalkState& ws, std::int32_t staff, std::int32_t time) {
@@ -235,21 +306,32 @@ void ReadKey(WalkState& ws, pugi::xml_node key, pugi::xml_node measure) {
         const std::int32_t x = ws.systemStart ? ws.L - 20 : ws.M - 57;
         sg.keyWidth =
             DrawKeySignature(ws, f, sg.keyCancel, x, ws.T + sg.keyOffset1, ws.T + ws.S + sg.keyOffset2);
+        if (ws.systemStart) {
+            sg.headerEnd = std::max(sg.headerEnd, ws.L + 45 + sg.keyWidth);
+        }
     }
 }
 
 void ReadTime(WalkState& ws, pugi::xml_node time) {
     const std::int32_t x = ws.systemStart ? ws.L + ws.signs.keyWidth + 55 : ws.M + 5;
     Engraving& e = ws.form.engraving;
+    const bool symbol = TimeSymbol(ws, time, x, ws.T, ws.S);
     for (pugi::xml_node c : time.children()) {
         const std::string_view name = BaseName(c);
         if (name == "beats") {
             e.TimeBeats = c.child_value();
-            TimeTexts(ws, e.TimeBeats, "", x, ws.T, ws.S, {}, ChildText(time, "beat-type"));
+            if (!symbol) {
+                TimeTexts(ws, e.TimeBeats, "", x, ws.T, ws.S, {}, ChildText(time, "beat-type"));
+            }
         } else if (name == "beat-type") {
             e.TimeBeatType = c.child_value();
-            TimeTexts(ws, "", e.TimeBeatType, x, ws.T, ws.S, ChildText(time, "beats"));
+            if (!symbol) {
+                TimeTexts(ws, "", e.TimeBeatType, x, ws.T, ws.S, ChildText(time, "beats"));
+            }
         }
+    }
+    if (ws.systemStart) {
+        ws.signs.headerEnd = x + 22;
     }
 }
 
@@ -263,30 +345,19 @@ void CheckSystemStartAttributes(WalkState& ws, pugi::xml_node attributes, pugi::
         const std::string_view name = BaseName(c);
         if (name == "clef" && c.attribute("number")) {
             sg.clefStaff = nearest(ValueOf(c.attribute("number")));
-            const std::string q = c.child("sign").child_value();
+            const Clef clef = ClefOf(c);
             if (sg.clefStaff == 1) {
-                sg.clefSign1.clear();
-                if (IsF(q)) {
-                    sg.keyOffset1 = 10;
-                }
+                sg.clef1.sign.clear();
+                sg.keyOffset1 = KeyShift(ClefOffset(clef, 1));
             } else if (sg.clefStaff == 2) {
-                sg.clefSign2.clear();
-                if (IsG(q)) {
-                    sg.keyOffset2 = -10;
-                }
+                sg.clef2.sign.clear();
+                sg.keyOffset2 = KeyShift(ClefOffset(clef, 2));
             }
             if (later && (sg.clefStaff == 1 || sg.clefStaff == 2)) {
                 RecordFontSize(ws.view, 24);
                 const std::int32_t x = sg.startHadTime ? E - 57 : sg.previousLightHeavy ? E - 37 : E - 27;
-                const std::int32_t v = 11;
-                std::int32_t y = 0;
-                if (sg.clefStaff == 1) {
-                    y = IsG(q) ? tp + v + 17 : tp + v - 3;
-                } else {
-                    sg.clefSign2 = q;
-                    y = IsF(q) ? tp + sp + v + 37 : tp + sp + v + 57;
-                }
-                Print(ws, IsG(q) ? "&" : "?", x, y);
+                const std::int32_t staff = sg.clefStaff;
+                Print(ws, ClefGlyph(clef, staff), x, ClefY(clef, staff, StaffTop(ws, staff, tp, sp)) + 11);
                 RecordFontSize(ws.view, 30);
             }
         } else if (name == "time") {
@@ -295,7 +366,9 @@ void CheckSystemStartAttributes(WalkState& ws, pugi::xml_node attributes, pugi::
                 const double top = (tp + 40) * 15.0, bottom = (tp + ws.N * 40 + 40 + sp) * 15.0;
                 RecordLine(ws.view, (E - 1) * 15.0, top, (E - 1) * 15.0, bottom, back);
                 RecordLine(ws.view, (E - 27) * 15.0, top, (E - 27) * 15.0, bottom, kBlack);
-                TimeTexts(ws, ChildText(c, "beats"), ChildText(c, "beat-type"), E - 17, tp, sp);
+                if (!TimeSymbol(ws, c, E - 17, tp, sp)) {
+                    TimeTexts(ws, ChildText(c, "beats"), ChildText(c, "beat-type"), E - 17, tp, sp);
+                }
             }
         } else if (name == "key") {
             sg.startHadKey = true;
@@ -318,28 +391,21 @@ void CheckSystemStartAttributes(WalkState& ws, pugi::xml_node attributes, pugi::
 void DrawSystemStartSigns(WalkState& ws) {
     SignState& sg = ws.signs;
     const std::int32_t x = ws.L + 10;
-    if (!sg.clefSign1.empty()) {
-        if (IsG(sg.clefSign1)) {
-            Print(ws, "&", x, ws.T + 17);
-        } else {
-            Print(ws, "?", x, ws.T - 3);
-            // A bass clef carried over from an earlier system lowers the key signature as much as
-            // one that comes with the system's own attributes.
-            sg.keyOffset1 = 10;
-        }
+    // A clef carried over from an earlier system moves the key signature as much as one that
+    // comes with the system's own attributes.
+    if (!sg.clef1.sign.empty()) {
+        Print(ws, ClefGlyph(sg.clef1, 1), x, ClefY(sg.clef1, 1, StaffTop(ws, 1, ws.T, ws.S)));
+        sg.keyOffset1 = KeyShift(sg.clefOffset1);
     }
-    if (!sg.clefSign2.empty() && ws.S > 0) {
-        if (!IsF(sg.clefSign2)) {
-            Print(ws, "&", x, ws.T + ws.S + 57);
-            sg.keyOffset2 = -10;
-        } else {
-            Print(ws, "?", x, ws.T + ws.S + 37);
-        }
+    if (!sg.clef2.sign.empty() && ws.S > 0) {
+        Print(ws, ClefGlyph(sg.clef2, 2), x, ClefY(sg.clef2, 2, StaffTop(ws, 2, ws.T, ws.S)));
+        sg.keyOffset2 = KeyShift(sg.clefOffset2);
     }
     if (!sg.startHadKey) {
         sg.keyWidth = DrawKeySignature(ws, sg.keyFifths, 0, ws.L - 20, ws.T + sg.keyOffset1,
                                        ws.T + ws.S + sg.keyOffset2);
     }
+    sg.headerEnd = std::max(ws.L + 40, ws.L + 45 + sg.keyWidth);
 }
 
 } // namespace scorvia

@@ -48,6 +48,9 @@ void ResetMeasure(WalkState& ws, pugi::xml_node measure) {
     ws.signs.lastNoteStart = 0;
     ws.signs.measureBarStyle.clear();
     ws.multipleRest = 0;
+    ws.multiRestCovered = ws.multiRestAhead > 0;
+    ws.multiRestAhead -= ws.multiRestCovered ? 1 : 0;
+    ScanMeasureOnsets(ws, measure);
 }
 
 void ReadAttributes(WalkState& ws, pugi::xml_node attributes) {
@@ -102,10 +105,13 @@ void EndMeasure(WalkState& ws) {
     }
     ws.signs.previousLightHeavy = ws.signs.measureBarStyle == "light-heavy";
     ws.signs.previousLightLight = ws.signs.measureBarStyle == "light-light";
+    ContinueEnding(ws);
     RecordForeColour(ws.view, kBlack);
     const std::int32_t m0 = ws.M;
     ws.M += ws.W;
-    RecordLine(ws.view, ws.M * 15.0, (ws.T + 40) * 15.0, ws.M * 15.0, ws.BarBottom() * 15.0, kBlack);
+    if (ws.multiRestAhead == 0) { // no barline inside a multi-measure rest
+        RecordLine(ws.view, ws.M * 15.0, (ws.T + 40) * 15.0, ws.M * 15.0, ws.BarBottom() * 15.0, kBlack);
+    }
     if (ws.measureNumber >= 0 && ws.measureNumber <= kMaxMeasureNumber) {
         const DeviceMapping& map = ws.view.Mapping;
         MeasureBox& box = ws.measureBoxes[static_cast<std::size_t>(ws.measureNumber)];
@@ -188,6 +194,7 @@ namespace {
 void WalkPart(WalkState& ws, pugi::xml_node part, std::int32_t parts) {
     ClearBeamHook(ws);
     ws.systemStart = true;
+    ws.multiRestAhead = 0;
     ws.partId = part.attribute("id").value();
     if (ws.partIndex == 1 && parts == 2 && !ws.systems.empty() && HasPrint(part) && !HasSeveralStaves(part)) {
         BeginOverlay(ws);
@@ -264,6 +271,23 @@ void End(WalkState& ws) {
     ReplayDisplayList(form, true, false);
 }
 
+// The file's staff size as a zoom of the view (1 without a scaling), read before the walk because
+// the mapping that converts measure boxes and hit boxes depends on it.
+double FileZoom(pugi::xml_node score) {
+    double zoom = 1;
+    for (pugi::xml_node defaults : score.children()) {
+        if (BaseName(defaults) == "defaults") {
+            for (pugi::xml_node c : defaults.children()) {
+                if (BaseName(c) == "scaling") {
+                    const double millimetres = ValueOf(c.child("millimeters"));
+                    zoom = millimetres > 0 ? millimetres / 7.2319 : zoom;
+                }
+            }
+        }
+    }
+    return zoom;
+}
+
 pugi::xml_node FindScorePartwise(const pugi::xml_node& document) {
     if (BaseName(document) == "score-partwise") {
         return document;
@@ -278,8 +302,9 @@ void DrawMusic(Form1& form, const pugi::xml_node& document, bool fWholeScore) {
         return;
     }
     WalkState ws(form, fWholeScore);
-    Start(ws);
     const pugi::xml_node score = FindScorePartwise(document);
+    form.view.Zoom = FileZoom(score); // before the mapping is set: measure boxes use it
+    Start(ws);
     std::int32_t parts = 0;
     for (pugi::xml_node child : score.children()) {
         const std::string_view name = BaseName(child);

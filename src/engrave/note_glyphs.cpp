@@ -4,11 +4,14 @@
 
 #include "engrave/colours.h"
 #include "engrave/note_values.h"
+#include "engrave/xml_values.h"
 #include "model/nearest.h"
 #include "model/pitch.h"
 #include "state/form1.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string_view>
 
 namespace scorvia {
 
@@ -86,45 +89,70 @@ void Head(WalkState& ws, const NoteValues& v, NoteRecord* r, const char* glyph) 
     }
 }
 
-void MultipleRest(WalkState& ws, const NoteValues& v, double rx, std::int32_t ry) {
+// A multi-measure rest: one H-bar over all the measures it stands for, its number above the
+// staff, and the measures it covers left empty (their rests and inner barlines are not drawn).
+void MultipleRest(WalkState& ws, std::int32_t ry) {
     ScoreView& view = ws.view;
-    rx = nearest((rx / 15 - 12) * 15);
+    double span = ws.ScaledWidth();
+    pugi::xml_node m = ws.measure;
+    for (std::int32_t k = 1; k < ws.multipleRest; ++k) {
+        do {
+            m = NextElement(m);
+        } while (m && BaseName(m) != "measure");
+        if (!m) {
+            break;
+        }
+        span += ValueOf(m.attribute("width")) * ws.layout.scale;
+        ws.multiRestAhead = k;
+    }
+    const double from = ws.M == ws.L ? std::max<double>(ws.signs.headerEnd, ws.M) : ws.M;
+    const double left = from + 12, right = ws.M + span - 12;
     const std::int32_t y = nearest(ry / 15.0 - 20);
+    const std::string count = std::to_string(ws.multipleRest);
+    // Time-signature digits at the small size, about 14 units each.
+    const double tx = (left + right) / 2 - 7.2 * static_cast<double>(count.size());
     RecordFontSize(view, 24);
-    RecordBold(view, true);
-    RecordText(view, std::to_string(ws.multipleRest), rx, y * 15.0);
-    RecordFontName(view, kMusicFont);
+    RecordText(view, count, tx * 15, y * 15.0);
     RecordFontSize(view, 30);
-    RecordBold(view, false);
-    const double left = ws.M + 50, right = ws.M + ws.ScaledWidth() - 50;
     RecordLine(view, left * 15, (y + 75) * 15.0, right * 15, (y + 71) * 15.0, kBlack, kLineFilledBox);
     RecordLine(view, left * 15, (y + 83) * 15.0, left * 15, (y + 63) * 15.0, kBlack);
     RecordLine(view, right * 15, (y + 83) * 15.0, right * 15, (y + 63) * 15.0, kBlack);
-    (void)v;
 }
 
 } // namespace
 
 void DrawRest(WalkState& ws, NoteValues& v) {
-    const NoteState& n = ws.notes;
+    NoteState& n = ws.notes;
     RecordForeColour(ws.view, v.colour);
+    RecordFontSize(ws.view, v.small ? 24 : 30); // a rest after a grace note keeps its own size
     std::int32_t ry = (n.Y + 7) * 15;
     if (!v.displayStep.empty()) {
         ry = (n.Y - 5 * v.P + 37) * 15;
     } else if (n.Y == ws.Y2 && ws.S > 0) {
         ry = (n.Y + 67) * 15;
     }
-    if (v.type == "whole") {
-        // A whole rest stands in the middle of its measure; in the first measure of a system the
-        // clef and key take the left part, so it moves right.
-        const double divisor = ws.M == ws.L ? 1.66 : 2;
-        const double rx = nearest((ws.ScaledWidth() / divisor + ws.M) * 15);
+    if (ws.multiRestCovered) {
+        return; // under the H-bar of a multi-measure rest
+    }
+    const pugi::xml_node rest = v.element.child("rest");
+    const bool measureRest = std::string_view(rest.attribute("measure").value()) == "yes";
+    if (v.type == "whole" || measureRest) {
+        // A whole-measure rest stands in the middle of what its measure leaves free: after the
+        // clef, key and time when the measure starts the system.
+        const double from = ws.M == ws.L ? std::max<double>(ws.signs.headerEnd, ws.M) : ws.M;
+        const double rx = nearest(((from + ws.M + ws.ScaledWidth()) / 2 - 6) * 15);
         if (ws.multipleRest > 0) {
-            MultipleRest(ws, v, rx, ry);
+            MultipleRest(ws, ry);
         } else if (ws.measureWidth * ws.layout.scale > 0) {
             RecordText(ws.view, "\u00B7", rx, ry);
         }
         return;
+    }
+    if (!v.hasDefaultX) {
+        // No x of its own: where the measure's other notes put the same time.
+        const double start = ws.M == ws.L ? std::max<double>(ws.signs.headerEnd - ws.M, 0) + 10 : 10;
+        n.X = nearest(OnsetXAt(ws, v.start, n.s, start));
+        v.hx = nearest(v.ScaledX(ws) * 15);
     }
     const char* glyph = nullptr;
     if (v.type == "half") {
@@ -135,6 +163,12 @@ void DrawRest(WalkState& ws, NoteValues& v) {
         glyph = "\u00E4";
     } else if (v.type == "16th") {
         glyph = "\u00C5";
+    } else if (v.type == "32nd") {
+        glyph = "\u00A8";
+    } else if (v.type == "64th") {
+        glyph = "\u00F4";
+    } else if (v.type == "128th") {
+        glyph = "\u00E5";
     }
     if (glyph != nullptr) {
         RecordText(ws.view, glyph, v.hx, ry);
@@ -276,28 +310,20 @@ void DrawLedgerLines(WalkState& ws, NoteValues& v) {
 
 void DrawAccidental(WalkState& ws, NoteValues& v) {
     NoteState& n = ws.notes;
-    const auto& ordinals = ws.form.score.AccidentalOrdinal;
-    std::int32_t a = 0;
-    if (v.index >= 0 && static_cast<std::size_t>(v.index) < ordinals.size()) {
-        a = ordinals[static_cast<std::size_t>(v.index)];
-    }
-    if (a == 0) {
-        a = 1;
-    }
-    std::int32_t r = n.accidentalExtraShift;
-    if (n.accidentalShift > 0 && a == 1) {
-        r = -n.accidentalShift;
-    }
-    if (n.accidentalShift > 0 && v.accidental == "b") {
-        r += 5;
-    }
-    const std::int32_t gap = v.accidental == "\u00BA" ? 17 : 13;
-    const std::int32_t x = nearest((v.ScaledX(ws) - gap - 9 * (a - 1) + r) * 15);
     n.accidentalExtraShift = 0;
-    const std::int32_t y = (n.Y + v.G - 5 * v.P + 38) * 15;
-    if (!v.accidental.empty()) {
-        RecordText(ws.view, v.accidental, x, y);
+    if (v.accidental.empty()) {
+        return;
     }
+    // Columns leftwards from the chord's leftmost head, each an accidental's width; a small note's
+    // accidental is small and close to its small head.
+    const double k = v.small ? 0.8 : 1;
+    const double gap = (v.accidental == "\u00BA" ? 17 : 13) * k;
+    const double column = 11 * k;
+    const double left = ws.chordPlan.left * ws.layout.scale + ws.M + (v.small ? 2 : 0);
+    const std::int32_t x = nearest((left - gap - column * AccidentalColumn(ws, v.element)) * 15);
+    const std::int32_t y = (n.Y + v.G - 5 * v.P + 38) * 15;
+    RecordFontSize(ws.view, v.small ? 24 : 30); // the note's signs may have changed the size
+    RecordText(ws.view, v.accidental, x, y);
 }
 
 } // namespace scorvia

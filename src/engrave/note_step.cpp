@@ -1,6 +1,7 @@
 // One `note` element: its children, its staff position, the chord test that decides which note
 // of a chord carries the stem and the flag, its voice time, and its record in the note table.
 
+#include "engrave/colours.h"
 #include "engrave/note_values.h"
 #include "engrave/xml_values.h"
 #include "model/nearest.h"
@@ -10,6 +11,8 @@
 #include <algorithm>
 
 namespace scorvia {
+
+using namespace colours;
 
 namespace {
 
@@ -76,7 +79,11 @@ void ReadChildren(WalkState& ws, NoteValues& v) {
         } else if (name == "chord") {
             n.chordMember = true;
         } else if (name == "grace") {
-            v.grace = true; // its slash attribute changes nothing: the slash follows the flag
+            v.grace = true;
+            v.small = true;
+            v.slash = std::string_view(c.attribute("slash").value()) == "yes";
+        } else if (name == "cue") {
+            v.small = true;
         } else if (name == "staff") {
             ReadStaff(ws, c);
             staffRead = true;
@@ -88,6 +95,7 @@ void ReadChildren(WalkState& ws, NoteValues& v) {
             v.octave = nearest(ChildValue(c, "octave"));
         } else if (name == "type") {
             v.type = c.child_value();
+            v.small = v.small || std::string_view(c.attribute("size").value()) == "cue";
         } else if (name == "stem") {
             n.stemText = c.child_value();
             if (pugi::xml_attribute dy = c.attribute("default-y")) {
@@ -120,6 +128,7 @@ void ReadChildren(WalkState& ws, NoteValues& v) {
     SignState& sg = ws.signs;
     const bool chord = static_cast<bool>(v.element.child("chord"));
     const std::int32_t start = chord ? sg.lastNoteStart : sg.cursor;
+    v.start = start;
     if (!chord) {
         sg.lastNoteStart = sg.cursor;
         sg.cursor += v.d;
@@ -306,6 +315,17 @@ void DrawNote(WalkState& ws, pugi::xml_node note) {
     ReadChildren(ws, v);
     Log(ws, "End Process Note Data objSubChild DrawMusic");
     StaffPosition(ws, v);
+    if (v.colour == kBlack) {
+        v.colour = FileColour(note, kBlack);
+    }
+    if (!note.child("chord")) {
+        PlanChordAccidentals(ws, v);
+        bool partnerFollows = false;
+        n.X += nearest(UnisonShift(ws, v, &partnerFollows));
+        if (partnerFollows && v.dotted) {
+            n.dotShift = 12; // the dot goes beyond the other voice's head
+        }
+    }
     // 4, 5. chord test
     if (!n.chordMember) {
         n.accidentalShift = 0;
@@ -325,12 +345,14 @@ void DrawNote(WalkState& ws, pugi::xml_node note) {
         DrawRest(ws, v);
     } else {
         // 11. size and grace slash
-        if (v.grace) {
+        if (v.small) {
+            // Grace and cue notes at the small size; a grace note is slashed only when the file
+            // says so, once per chord.
             RecordFontSize(ws.view, 24);
             v.G = 12;
             const double gx = v.ScaledX(ws);
             const double gy = n.Y + v.G - 5 * v.P + 39;
-            if (!n.beamed && n.carriesFlag) {
+            if (v.slash && !note.child("chord")) {
                 RecordLine(ws.view, gx * 15, (gy + 30) * 15, (gx + 25) * 15, (gy + 20) * 15, v.colour);
             }
             v.hx = nearest((gx + 2) * 15);

@@ -22,8 +22,11 @@ struct NoteValues {
     std::string type = "whole";
     bool dotted = false;
     std::int32_t voice = 0;
-    std::int32_t d = 0; ///< duration in ticks
+    std::int32_t d = 0;     ///< duration in ticks
+    std::int32_t start = 0; ///< ticks from the measure's start where the note begins
     bool grace = false;
+    bool small = false; ///< grace and cue notes are drawn at the small size
+    bool slash = false; ///< the file asks for a grace slash
     std::int32_t G = 0;     ///< grace offset
     std::string accidental; ///< accidental glyph
     bool hasDefaultX = false;
@@ -54,5 +57,15 @@ void DrawStem(WalkState& ws, NoteValues& v);
 void DrawDot(WalkState& ws, NoteValues& v);
 void DrawLedgerLines(WalkState& ws, NoteValues& v);
 void DrawAccidental(WalkState& ws, NoteValues& v);
+
+// note_columns.cpp
+/// Works out the accidental columns of the chord that begins with this note.
+void PlanChordAccidentals(WalkState& ws, const NoteValues& v);
+/// The column of a note's accidental in the chord planned last (0 next to the heads).
+std::int32_t AccidentalColumn(const WalkState& ws, pugi::xml_node note);
+/// How far right (tenths) a note moves because another voice holds the same pitch at the same
+/// place with a head that looks different; partnerFollows says that such a note comes later
+/// (this note keeps its place and its dot makes room).
+double UnisonShift(const WalkState& ws, const NoteValues& v, bool* partnerFollows);
 
 } // namespace scorvia

@@ -70,7 +70,11 @@ void ReadDefaults(PageLayout& layout, pugi::xml_node defaults) {
         const std::string_view name = BaseName(child);
         if (name == "scaling") {
             if (pugi::xml_node mm = child.child("millimeters")) {
-                layout.scale = ValueOf(mm) / 7.2319;
+                // Everything in tenths keeps its size against the staff; the millimetres only
+                // say how large the whole page is drawn.
+                const double millimetres = ValueOf(mm);
+                layout.scale = millimetres > 0 ? 1 : 0;
+                layout.zoom = millimetres > 0 ? millimetres / 7.2319 : 1;
             }
         } else if (name == "page-layout") {
             ReadPageLayout(layout, child);

@@ -23,7 +23,11 @@ constexpr int kCreditSlots = 21;
 /// The page, system and staff layout an engraving reads from `defaults` and every `print`.
 /// Lengths are score units: tenths times the page scale, rounded to the nearest whole unit.
 struct PageLayout {
-    double scale = 0; ///< millimetres / 7.2319; 0 until a scaling is read
+    /// Score units per tenth: 1 once a scaling with millimetres is read, 0 until then. A staff is
+    /// 40 tenths whatever its size in millimetres, so one tenth is one score unit and the file's
+    /// staff size only zooms the view (zoom).
+    double scale = 0;
+    double zoom = 1; ///< millimetres / 7.2319
     std::int32_t pageHeight = 0;
     std::int32_t pageWidth = 0;
     std::int32_t pageLeftMargin = 0, pageRightMargin = 0, pageTopMargin = 0, pageBottomMargin = 0;

@@ -113,7 +113,7 @@ std::array<std::int32_t, 2> PictureSizePx(const Form1& form) {
 void SetScoreMapping(Form1& form) {
     SaveDefaultMapping(form);
     const auto size = PictureSizePx(form);
-    form.view.Mapping = ScoreMappingFor(size[0], size[1]);
+    form.view.Mapping = ScoreMappingFor(size[0], size[1], form.view.Zoom);
     if (form.view.Picture1 != nullptr) {
         form.view.Picture1->SetMapping(form.view.Mapping);
     }

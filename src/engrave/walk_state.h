@@ -31,16 +31,54 @@ struct ClefChange {
     std::int32_t offset = 0;
 };
 
+/// A note of the current measure that the file places, by the time it starts.
+struct OnsetX {
+    std::int32_t time = 0;  ///< ticks from the measure's start
+    std::int32_t staff = 0; ///< 0 when the note names no staff
+    double x = 0;           ///< default-x, tenths
+    bool accidental = false;
+    bool rest = false;
+    pugi::xml_node element;
+    std::int32_t order = 0; ///< place in the measure, in document order
+    std::int32_t voice = 0;
+    std::string pitch; ///< step and octave, empty for a rest
+    bool chord = false; ///< the note belongs to a chord of several notes
+    bool hollow = false; ///< a half or whole note
+    bool dotted = false;
+};
+
+/// The accidental columns of the chord being drawn.
+struct ChordPlan {
+    std::vector<pugi::xml_node> notes; ///< the chord's notes with an accidental
+    std::vector<std::int32_t> columns; ///< their columns, 0 next to the heads
+    double left = 0;                   ///< the leftmost default-x of the chord, tenths
+};
+
+/// The placed notes of the current measure, read before the measure is walked.
+struct MeasureOnsets {
+    std::vector<OnsetX> placed; ///< in time order
+    std::int32_t end = 0;       ///< the latest time the measure reaches, ticks
+};
+
 /// Clefs, keys and time signatures in force, and what a system start found.
+/// A clef as the file writes it: its sign ("G", "F", "C"; empty for none), the staff line it
+/// stands on (1 is the bottom line; 0 takes the sign's usual line) and its octave change.
+struct Clef {
+    std::string sign;
+    std::int32_t line = 0;
+    std::int32_t octave = 0;
+};
+
 struct SignState {
     std::int32_t clefStaff = 1;
-    std::string clefSign1, clefSign2;
+    Clef clef1, clef2; ///< by staff; the sign is empty while the system's own attributes draw it
     std::int32_t clefOffset1 = 0, clefOffset2 = 0;
     std::array<std::int32_t, 3> measureStartOffset{}; ///< by staff 1, 2: the offsets the measure began with
     std::int32_t keyOffset1 = 0, keyOffset2 = 0;
     std::int32_t keyFifths = 0;
     std::int32_t keyCancel = 0;
     std::int32_t keyWidth = 0;
+    std::int32_t headerEnd = 0; ///< right edge of the clef, key and time at the system's start
     std::vector<ClefChange> clefChanges; ///< the changes of the current measure, in order
     std::int32_t cursor = 0;             ///< the measure's time where the next element stands
     std::int32_t lastNoteStart = 0;      ///< time of the last note that was not a chord member
@@ -129,6 +167,8 @@ struct WalkState {
     bool endingOpen = false;
     std::int32_t openEndingMeasure = 0;
     std::int32_t lastEndingY = 0; ///< default-y of the ending drawn last
+    bool endingBracketOpen = false; ///< an ending's bracket goes on over the next measures
+    bool endingInMeasure = false;   ///< the current measure has drawn its own part of a bracket
     std::vector<MeasureBox> measureBoxes = std::vector<MeasureBox>(kMaxMeasureNumber + 1);
     std::int32_t chordStartTime = -1;
 
@@ -144,11 +184,15 @@ struct WalkState {
     std::int32_t measureNumber = 0;
     double measureWidth = 0; ///< the width attribute, unscaled
     std::int32_t multipleRest = 0;
+    std::int32_t multiRestAhead = 0; ///< measures still to come under a multi-measure rest
+    bool multiRestCovered = false;   ///< the current measure lies under one: its rests are not drawn
 
     std::array<std::int32_t, 4> octaveSteps{}; ///< by staff 0..3
     std::array<std::string, 4> octaveType;
 
     SignState signs;
+    MeasureOnsets onsets;
+    ChordPlan chordPlan;
     NoteState notes;
     TieState ties;
 
@@ -170,6 +214,8 @@ void EndOverlay(WalkState& ws);
 
 // barlines.cpp
 void DrawBarline(WalkState& ws, pugi::xml_node barline);
+/// At a measure's end: the line of an ending that spans the measure without a sign of its own.
+void ContinueEnding(WalkState& ws);
 
 // clefs_keys_times.cpp
 void ReadClef(WalkState& ws, pugi::xml_node clef, pugi::xml_node attributes);
@@ -184,6 +230,13 @@ std::int32_t ClefOffsetAt(const WalkState& ws, std::int32_t staff, std::int32_t 
 
 // note_step.cpp
 void DrawNote(WalkState& ws, pugi::xml_node note);
+
+// measure_onsets.cpp
+void ScanMeasureOnsets(WalkState& ws, pugi::xml_node measure);
+/// The x (tenths from the measure's left edge) of a time of the current measure on a staff: the
+/// leftmost note starting then (on that staff when there is one), else in proportion between
+/// the neighbouring placed times, from startX at the measure's start to its right end.
+double OnsetXAt(const WalkState& ws, std::int32_t time, std::int32_t staff, double startX);
 
 // play_position.cpp
 /// The note's colour for the practice range; with the whole score, its measure fields.

@@ -35,6 +35,9 @@ pugi::xml_node NextElement(pugi::xml_node n);
 pugi::xml_node PreviousElement(pugi::xml_node n);
 /// First child element.
 pugi::xml_node FirstElement(pugi::xml_node n);
+/// The colour a `color` attribute gives ("#RRGGBB" or "#AARRGGBB") as 0x00BBGGRR, or fallback
+/// when the element has none or it cannot be read.
+std::int32_t FileColour(pugi::xml_node element, std::int32_t fallback);
 /// Element name without a namespace prefix.
 std::string_view BaseName(pugi::xml_node n);
 

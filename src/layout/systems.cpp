@@ -146,7 +146,9 @@ PageGeometry ReadPageGeometry(const ScoreModel& model) {
         for (pugi::xml_node c : defaults.children()) {
             const std::string_view name = BaseNameOf(c);
             if (name == "scaling" && ChildNamed(c, "millimeters")) {
-                scale = ChildValue(c, "millimeters") / 7.2319;
+                // A tenth is one score unit at every staff size: the engraving draws a staff as 40
+                // tenths and lets the millimetres zoom the view.
+                scale = ChildValue(c, "millimeters") > 0 ? 1 : 0;
             } else if (name == "page-layout") {
                 if (ChildNamed(c, "page-width")) {
                     pageWidth = std::round(ChildValue(c, "page-width") * scale);

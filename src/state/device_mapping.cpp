@@ -32,11 +32,14 @@ std::int32_t DeviceMapping::DeviceToLogicalY(double y) const {
     return nearest(y / Scale());
 }
 
-DeviceMapping ScoreMappingFor(std::int32_t clientWidthPx, std::int32_t clientHeightPx) {
+DeviceMapping ScoreMappingFor(std::int32_t clientWidthPx, std::int32_t clientHeightPx, double zoom) {
     DeviceMapping m;
     m.mode = DeviceMapping::Mode::Isotropic;
-    m.windowExtX = 14000;
-    m.windowExtY = 5000;
+    if (!(zoom > 0.05 && zoom < 20)) {
+        zoom = 1; // an absurd staff size in a file keeps the usual view
+    }
+    m.windowExtX = nearest(14000 / zoom);
+    m.windowExtY = nearest(5000 / zoom);
     m.viewportExtX = clientWidthPx * 12;
     m.viewportExtY = clientHeightPx * 12;
     return m;

@@ -28,6 +28,8 @@ struct DeviceMapping {
 /// The score mapping of a picture of the given client size: window extent 14000 x 5000 fitted
 /// isotropically into the client rectangle scaled by 12, so 14000 / 12 score units span the width
 /// whenever the width is the binding side.
-DeviceMapping ScoreMappingFor(std::int32_t clientWidthPx, std::int32_t clientHeightPx);
+/// With zoom other than 1 the window extent is divided by it (a zoom of 0.5 shows twice as many
+/// units, each half as large).
+DeviceMapping ScoreMappingFor(std::int32_t clientWidthPx, std::int32_t clientHeightPx, double zoom = 1);
 
 } // namespace scorvia

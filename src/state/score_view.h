@@ -40,6 +40,9 @@ struct ScoreView {
     bool DefaultMappingSaved = false;
     DeviceMapping SavedDefaultMapping; ///< the main window's own (pixel) mapping
     DeviceMapping Mapping;             ///< the mapping now in force on Picture1
+    /// The file's staff size against the usual 7.2319 mm (its millimetres / 7.2319): the score
+    /// mapping shows 1 / Zoom times as many score units, so a page of a smaller staff still fits.
+    double Zoom = 1;
 
     // --- the pictures ---------------------------------------------------------------------
     /// The surface Picture1 paints on; not owned. Null without a window: engraving still records

@@ -87,10 +87,11 @@ TEST(Driver, EndingAndBackwardRepeatInOneMeasure) {
     EXPECT_TRUE(e.form.engraving.HasRepeatSigns);
     // The stop, which has no height of its own, is drawn at its start's height (40 above the
     // staff's top line), not along the top line.
+    // The number once, at the start; the closing hook of the stop at the measure's end.
     const std::vector<std::pair<int, int>> numbers = e.Texts("1.");
-    ASSERT_EQ(numbers.size(), 2u);
+    ASSERT_EQ(numbers.size(), 1u);
     EXPECT_EQ(numbers[0].second, (100 + 47 - 40) * 15);
-    EXPECT_EQ(numbers[1].second, numbers[0].second);
+    EXPECT_EQ(e.LinesAt(520 * 15, (100 + 40 - 40) * 15, 520 * 15, (100 + 70 - 40) * 15).size(), 1u);
     // Repeat dots in the second and third spaces.
     const std::vector<std::pair<int, int>> dots = e.Texts(".");
     ASSERT_EQ(dots.size(), 2u);

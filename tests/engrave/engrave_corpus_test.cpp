@@ -1,6 +1,8 @@
-// Every score of the shared corpus is read and engraved: the two passes count the same notes,
-// nothing crashes, what the engraving writes stays in range, and the musical facts the reader
-// wrote (pitch, written duration, measure) are left as they were.
+// Every score of the corpus is read and engraved: the two passes count the same notes, nothing
+// crashes, what the engraving writes stays in range, and the musical facts the reader wrote
+// (pitch, written duration, measure) are left as they were. The small corpus in the repository
+// (tests/data) is always engraved; the larger shared corpus beside the repository in addition
+// when it is there.
 
 #include "app/score_loader.h"
 #include "engrave/display_list.h"
@@ -12,30 +14,31 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 namespace scorvia {
 namespace {
 
-std::vector<std::string> CorpusFiles() {
+std::vector<std::string> FilesIn(const std::filesystem::path& root, std::initializer_list<const char*> folders) {
     std::vector<std::string> files;
-    for (const char* folder : {"layout", "nolayout", "mxl"}) {
-        const std::filesystem::path dir = std::filesystem::path(SCORVIA_CORPUS_DIR) / folder;
+    for (const char* folder : folders) {
         std::error_code ec;
-        for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
-            files.push_back(entry.path().string());
+        for (const auto& entry : std::filesystem::directory_iterator(root / folder, ec)) {
+            const std::string ext = entry.path().extension().string();
+            if (ext == ".musicxml" || ext == ".xml" || ext == ".mxl") {
+                files.push_back(entry.path().string());
+            }
         }
     }
+    std::sort(files.begin(), files.end());
     return files;
 }
 
-TEST(EngraveCorpus, BothPassesCountTheSameNotesInEveryScore) {
-    const std::vector<std::string> files = CorpusFiles();
-    if (files.empty()) {
-        GTEST_SKIP() << "no corpus at " << SCORVIA_CORPUS_DIR;
-    }
+void EngraveEvery(const std::vector<std::string>& files) {
     std::size_t engraved = 0;
     for (const std::string& file : files) {
         SCOPED_TRACE(file);
@@ -77,6 +80,22 @@ TEST(EngraveCorpus, BothPassesCountTheSameNotesInEveryScore) {
         EXPECT_EQ(CommandTotal(form.view), first);
     }
     EXPECT_GE(engraved * 10, files.size() * 9); // nearly all load
+}
+
+TEST(EngraveCorpus, BothPassesCountTheSameNotesInEveryScore) {
+    const std::vector<std::string> files =
+        FilesIn(std::filesystem::path(SCORVIA_SOURCE_DIR) / "tests" / "data", {"corpus", "layout"});
+    ASSERT_GE(files.size(), 10u) << "the repository's own corpus is missing";
+    EngraveEvery(files);
+}
+
+TEST(EngraveCorpus, BothPassesCountTheSameNotesInEverySharedScore) {
+    const std::vector<std::string> files = FilesIn(SCORVIA_CORPUS_DIR, {"layout", "nolayout", "mxl"});
+    if (files.empty()) {
+        GTEST_SKIP() << "the shared corpus is not beside this checkout (" << SCORVIA_CORPUS_DIR
+                     << "); the repository's own corpus was engraved";
+    }
+    EngraveEvery(files);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "engrave_fixture.h"
+#include "model/nearest.h"
 
 #include <gtest/gtest.h>
 
@@ -165,9 +166,10 @@ TEST(Notes, WholeRestsStandInTheirMeasures) {
     const std::string rest = "<note><rest/><duration>4</duration><voice>1</voice><type>whole</type></note>";
     Engraved e(Score(Measure(1, 166, Attributes() + rest) + Measure(2, 200, rest) + "<measure number=\"3\">" +
                      rest + "</measure>"));
-    // The first measure of a system leaves room for clef and key: width / 1.66, elsewhere / 2.
-    EXPECT_EQ(e.Texts("\u00B7"),
-              (Points{{(20 + 100) * 15, (kT + 7) * 15}, {(186 + 100) * 15, (kT + 7) * 15}}));
+    // Centred in what the measure leaves free (the glyph is 12 wide): in the first measure of a
+    // system, between the time signature's right edge (x 97) and the barline.
+    EXPECT_EQ(e.Texts("\u00B7"), (Points{{nearest(((97 + 186) / 2.0 - 6) * 15), (kT + 7) * 15},
+                                         {((186 + 386) / 2 - 6) * 15, (kT + 7) * 15}}));
     EXPECT_EQ(e.form.engraving.NotesCounted, 0);
 }
 
@@ -178,13 +180,13 @@ TEST(Notes, MultiMeasureRestShowsItsCount) {
     Engraved e(Score(Measure(1, 100, Attributes()) + Measure(2, 300, style + rest)));
     EXPECT_TRUE(e.Texts("\u00B7").empty());
     ASSERT_EQ(e.Texts("4").size(), 3u); // the time signature's two and the count
-    // The thick bar between the measure's left edge + 50 and its right edge - 50.
+    // The thick bar over the measures it stands for (only this one is left), 12 in from its ends.
     EXPECT_FALSE(
-        e.LinesAt((120 + 50) * 15, (kT + 7 - 20 + 75) * 15, (120 + 250) * 15, (kT + 7 - 20 + 71) * 15)
+        e.LinesAt((120 + 12) * 15, (kT + 7 - 20 + 75) * 15, (120 + 288) * 15, (kT + 7 - 20 + 71) * 15)
             .empty());
 }
 
-TEST(Notes, GraceNoteIsSmallerLowerAndSlashed) {
+TEST(Notes, GraceNoteIsSmallerLowerAndSlashedWhenTheFileSaysSo) {
     const std::string grace =
         "<note default-x=\"50\"><grace slash=\"yes\"/><pitch><step>G</step><octave>4</octave>"
         "</pitch><voice>1</voice><type>eighth</type><stem default-y=\"10\">up</stem>"
@@ -200,15 +202,21 @@ TEST(Notes, GraceNoteIsSmallerLowerAndSlashed) {
     EXPECT_EQ(
         e.LinesAt(150 * 15, (kT + 12 - 20 + 39 + 30) * 15, 175 * 15, (kT + 12 - 20 + 39 + 20) * 15).size(),
         1u);
-    // The rest after it is printed in the grace size still: no size command comes between.
+    // The rest after it is back at the full size.
     std::int16_t size = 0;
     for (const DrawCommand& c : e.Commands()) {
         if (c.kind == kCmdFontSize) {
             size = c.fontSize;
         } else if (c.kind == kCmdText && c.text == "\u00CE") {
-            EXPECT_EQ(size, 24);
+            EXPECT_EQ(size, 30);
         }
     }
+    // Without slash="yes" a grace note has no slash.
+    std::string plain = grace;
+    plain.replace(plain.find(" slash=\"yes\""), 12, "");
+    Engraved p = AtHundred(plain + rest);
+    EXPECT_TRUE(
+        p.LinesAt(150 * 15, (kT + 12 - 20 + 39 + 30) * 15, 175 * 15, (kT + 12 - 20 + 39 + 20) * 15).empty());
 }
 
 TEST(Notes, DottedRestLeavesTheNextNotesDotAlone) {
@@ -221,7 +229,7 @@ TEST(Notes, DottedRestLeavesTheNextNotesDotAlone) {
     EXPECT_EQ(e.Texts(".").size(), 1u);
 }
 
-TEST(Notes, AccidentalsOfAChordStepLeftByTheirRank) {
+TEST(Notes, AccidentalsOfAChordTakeColumns) {
     const std::string up = "<stem default-y=\"10\">up</stem><staff>1</staff>";
     Engraved e = AtHundred(
         "<note "
@@ -233,8 +241,9 @@ TEST(Notes, AccidentalsOfAChordStepLeftByTheirRank) {
         "<note default-x=\"50\"><chord/><pitch><step>E</step><alter>-1</alter><octave>4</octave></pitch>"
         "<duration>1</duration><voice>1</voice><type>quarter</type><accidental>flat</accidental>" +
         up + "</note>");
-    EXPECT_EQ(e.Texts("#"), (Points{{(150 - 13) * 15, (kT + 38) * 15}}));
-    EXPECT_EQ(e.Texts("b"), (Points{{(150 - 13 - 9) * 15, (kT - 10 + 38) * 15}}));
+    // A third apart: the upper accidental next to the heads, the lower one a column (11) further.
+    EXPECT_EQ(e.Texts("b"), (Points{{(150 - 13) * 15, (kT - 10 + 38) * 15}}));
+    EXPECT_EQ(e.Texts("#"), (Points{{(150 - 13 - 11) * 15, (kT + 38) * 15}}));
     EXPECT_EQ(e.NoteAt(0).KeyIndex, 40);
     EXPECT_EQ(e.NoteAt(1).KeyIndex, 42);
 }

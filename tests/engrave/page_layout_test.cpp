@@ -15,14 +15,20 @@ PageLayout Defaults(const std::string& body) {
     return layout;
 }
 
-TEST(PageLayout, MillimetresGiveTheScale) {
+// A tenth is one score unit at every staff size (a staff is always 40 tenths); the millimetres
+// only zoom the view, so notes keep their distance from each other and from the signs.
+TEST(PageLayout, MillimetresZoomTheViewAndKeepTenthsAsUnits) {
     EXPECT_DOUBLE_EQ(Defaults("<scaling><millimeters>7.2319</millimeters></scaling>").scale, 1.0);
     PageLayout twice = Defaults("<scaling><millimeters>14.4638</millimeters></scaling><page-layout>"
                                 "<page-width>600</page-width><page-margins><left-margin>30</left-margin>"
                                 "<right-margin>40</right-margin></page-margins></page-layout>");
-    EXPECT_DOUBLE_EQ(twice.scale, 2.0);
-    EXPECT_EQ(twice.pageWidth, 1200);
-    EXPECT_EQ(twice.lineWidth, 1200 - 60 - 80 + 20);
+    EXPECT_DOUBLE_EQ(twice.scale, 1.0);
+    EXPECT_DOUBLE_EQ(twice.zoom, 2.0);
+    EXPECT_EQ(twice.pageWidth, 600);
+    EXPECT_EQ(twice.lineWidth, 600 - 30 - 40 + 20);
+    PageLayout small = Defaults("<scaling><millimeters>5.6</millimeters><tenths>40</tenths></scaling>");
+    EXPECT_DOUBLE_EQ(small.scale, 1.0);
+    EXPECT_NEAR(small.zoom, 0.7743, 1e-4);
     // Without scaling everything collapses to 0.
     EXPECT_EQ(Defaults("<page-layout><page-width>600</page-width></page-layout>").pageWidth, 0);
 }

@@ -62,8 +62,8 @@ TEST(Signs, ClefChangeInAMeasureTakesEffectFromItsPlace) {
     EXPECT_EQ(e.NoteAt(0).HeadY, (kT - 35 + 38) * 15); // C5 with the treble clef
     EXPECT_EQ(e.NoteAt(1).HeadY, (kT - 60 + 38) * 15); // C4 with the bass clef: P 12
     EXPECT_EQ(e.NoteAt(1).KeyIndex, 39);
-    // The small clef before the note: at 24 points, x from the next note's default-x.
-    EXPECT_EQ(e.Texts("?"), Twips({{20 + 160 - 32, kT + 11 - 3}}));
+    // The small clef just before the note it comes into force at (24 wide, 3 of air).
+    EXPECT_EQ(e.Texts("?"), Twips({{20 + 160 - 27, kT + 11 - 3}}));
 }
 
 TEST(Signs, ClefChangeOfTheOtherStaffAtTheMeasureEndWaitsForTheNextMeasure) {

@@ -1,0 +1,147 @@
+// Golden display lists of the small scores in tests/data/corpus: each score shows one engraving
+// fault that real files brought up, and its whole display list is compared as text with the one
+// kept in tests/engrave/golden. After a deliberate change, SCORVIA_UPDATE_GOLDEN=1 rewrites them
+// (then look at the difference and at the rendered score before committing).
+
+#include "app/score_loader.h"
+#include "engrave/brevant_glyphs.h"
+#include "engrave/draw_music.h"
+#include "engrave/recording_canvas.h"
+#include "model/document_source.h"
+#include "model/score_document.h"
+#include "state/form1.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace scorvia {
+namespace {
+
+const std::filesystem::path kSource = SCORVIA_SOURCE_DIR;
+
+// Twips as score units, with a decimal only where a position falls between units.
+std::string Units(std::int32_t twips) {
+    std::ostringstream s;
+    if (twips % 15 == 0) {
+        s << twips / 15;
+    } else {
+        s.setf(std::ios::fixed);
+        s.precision(1);
+        s << twips / 15.0;
+    }
+    return s.str();
+}
+
+// Music-font texts by their glyph names, so a reader sees "restQuarter" rather than a Latin-1
+// letter; other texts as they are.
+std::string TextOf(const DrawCommand& c, bool musicFont) {
+    if (!musicFont) {
+        return "\"" + c.text + "\"";
+    }
+    std::string names;
+    for (std::size_t i = 0; i < c.text.size();) {
+        const char32_t ch = NextCodePoint(c.text, i);
+        const BrevantGlyph* g = FindBrevantGlyph(ch);
+        names += (names.empty() ? "" : "+") + std::string(g != nullptr ? g->name : "?");
+    }
+    return names;
+}
+
+std::string DisplayListText(const ScoreView& view) {
+    std::ostringstream out;
+    bool music = false;
+    for (std::size_t b = 0; b < view.Bands.size(); ++b) {
+        const SystemBand& band = view.Bands[b];
+        out << "band " << b << " y " << band.y << "\n";
+        for (std::int32_t i = 0; i < band.count; ++i) {
+            const DrawCommand& c = band.commands[static_cast<std::size_t>(i)];
+            switch (c.kind) {
+            case kCmdLine:
+                out << "line " << Units(c.x1) << "," << Units(c.y1) << " " << Units(c.x2) << "," << Units(c.y2);
+                out << (c.mode == kLineFilledBox ? " filled" : c.mode == kLineBox ? " box" : "");
+                break;
+            case kCmdText:
+                out << "text " << TextOf(c, music) << " " << Units(c.x1) << "," << Units(c.y1);
+                break;
+            case kCmdFontName:
+                music = c.text == kMusicFont;
+                out << "font " << c.text;
+                break;
+            case kCmdFontSize:
+                out << "size " << c.fontSize;
+                break;
+            case kCmdForeColour:
+                out << "colour " << std::hex << c.colour << std::dec;
+                break;
+            default:
+                out << "kind " << c.kind;
+                break;
+            }
+            if (c.kind == kCmdLine && c.colour != 0) {
+                out << " colour " << std::hex << c.colour << std::dec;
+            }
+            if ((c.kind == kCmdLine || c.kind == kCmdText) && c.note >= 0) {
+                out << " note " << c.note;
+            }
+            out << "\n";
+        }
+    }
+    return out.str();
+}
+
+std::string Engrave(const std::filesystem::path& file) {
+    Form1 form;
+    LocalDocumentSource source;
+    LoadedDocument loaded = LoadMusicXml(source, file.string(), true);
+    EXPECT_TRUE(loaded) << file;
+    if (!loaded) {
+        return {};
+    }
+    form.Document = loaded.document;
+    form.ScoreLoaded = true;
+    form.AppPath = SCORVIA_APP_DIR;
+    ReadLoadedScore(form, source, nullptr);
+    RecordingCanvas canvas;
+    form.view.Picture1 = &canvas;
+    DrawMusic(form, true);
+    return DisplayListText(form.view);
+}
+
+TEST(EngraveGolden, SmallScoresGiveTheirKeptDisplayLists) {
+    const char* cases[] = {
+        "rests_without_default_x", // rests at the x of their time, whole-measure rests centred
+        "small_staff_scaling",     // a 5.6 mm staff keeps tenths as units and zooms the view
+        "clefs",                   // C clefs, changes at a measure's start, middle and end
+        "time_symbols",            // common and cut time, a whole rest clear of the time
+        "short_rests",             // every rest value down to the 128th
+        "endings",                 // a closed first ending, a discontinued second one
+        "grace_and_cue_notes",     // slashes as written, grace accidentals, cue sizes
+        "accidental_columns",      // octaves share a column, seconds stack
+        "unison_voices",           // both heads of a unison between voices
+        "colours",                 // colour of notes, rests and words
+        "multi_measure_rest",      // one H-bar over the measures it covers
+    };
+    const bool update = std::getenv("SCORVIA_UPDATE_GOLDEN") != nullptr;
+    for (const char* name : cases) {
+        SCOPED_TRACE(name);
+        const std::string actual = Engrave(kSource / "tests/data/corpus" / (std::string(name) + ".musicxml"));
+        const std::filesystem::path golden = kSource / "tests/engrave/golden" / (std::string(name) + ".dlist");
+        if (update) {
+            std::ofstream(golden) << actual;
+            continue;
+        }
+        std::ifstream in(golden);
+        ASSERT_TRUE(in) << "no golden list " << golden << " (SCORVIA_UPDATE_GOLDEN=1 writes it)";
+        std::stringstream want;
+        want << in.rdbuf();
+        EXPECT_EQ(actual, want.str()) << "differs from " << golden;
+    }
+}
+
+} // namespace
+} // namespace scorvia
