@@ -163,7 +163,8 @@ void TimeTexts(WalkState& ws, const std::string& beats, const std::string& beatT
 
 // The common and cut time signs a file asks for with the symbol attribute, in place of the digits;
 // false when the time is written as digits.
-bool TimeSymbol(WalkState& ws, pugi::xml_node time, std::int32_t x, std::int32_t top, std::int32_t staffDistance) {
+bool TimeSymbol(WalkState& ws, pugi::xml_node time, std::int32_t x, std::int32_t top,
+                std::int32_t staffDistance) {
     const std::string_view symbol = time.attribute("symbol").value();
     const char* glyph = symbol == "common" ? "c" : symbol == "cut" ? "C" : nullptr;
     if (glyph == nullptr) {

@@ -49,7 +49,12 @@ void ResetMeasure(WalkState& ws, pugi::xml_node measure) {
     ws.signs.measureBarStyle.clear();
     ws.multipleRest = 0;
     ws.multiRestCovered = ws.multiRestAhead > 0;
-    ws.multiRestAhead -= ws.multiRestCovered ? 1 : 0;
+    if (ws.multiRestCovered) {
+        // Under a multi-measure rest: the measure takes no room (its width repeats the rest's).
+        ws.multiRestAhead -= 1;
+        ws.measureWidth = 0;
+        ws.W = 0;
+    }
     ScanMeasureOnsets(ws, measure);
 }
 
@@ -278,9 +283,8 @@ double FileZoom(pugi::xml_node score) {
     for (pugi::xml_node defaults : score.children()) {
         if (BaseName(defaults) == "defaults") {
             for (pugi::xml_node c : defaults.children()) {
-                if (BaseName(c) == "scaling") {
-                    const double millimetres = ValueOf(c.child("millimeters"));
-                    zoom = millimetres > 0 ? millimetres / 7.2319 : zoom;
+                if (BaseName(c) == "scaling" && c.child("millimeters")) {
+                    zoom = StaffZoom(c);
                 }
             }
         }

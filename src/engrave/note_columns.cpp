@@ -28,8 +28,10 @@ std::int32_t StaffOf(const WalkState& ws, pugi::xml_node note) {
 std::int32_t PositionOfElement(const WalkState& ws, pugi::xml_node note, std::int32_t start) {
     pugi::xml_node pitch = note.child("pitch");
     const std::int32_t staff = StaffOf(ws, note);
-    const std::int32_t octaveSteps = staff >= 0 && staff <= 3 ? ws.octaveSteps[static_cast<std::size_t>(staff)] : 0;
-    const std::int32_t clef = ClefOffsetAt(ws, staff == 0 ? (ws.notes.Y == ws.Y2 && ws.S > 0 ? 2 : 1) : staff, start);
+    const std::int32_t octaveSteps =
+        staff >= 0 && staff <= 3 ? ws.octaveSteps[static_cast<std::size_t>(staff)] : 0;
+    const std::int32_t clef =
+        ClefOffsetAt(ws, staff == 0 ? (ws.notes.Y == ws.Y2 && ws.S > 0 ? 2 : 1) : staff, start);
     return GetStaffStep(ChildText(pitch, "step"), nearest(ChildValue(pitch, "octave"))) + clef - octaveSteps;
 }
 
@@ -94,12 +96,13 @@ std::int32_t AccidentalColumn(const WalkState& ws, pugi::xml_node note) {
 
 double UnisonShift(const WalkState& ws, const NoteValues& v, bool* partnerFollows) {
     *partnerFollows = false;
-    if (v.rest || v.grace || !v.hasDefaultX || v.element.child("chord") || NextElement(v.element).child("chord")) {
+    if (v.rest || v.grace || !v.hasDefaultX || v.element.child("chord") ||
+        NextElement(v.element).child("chord")) {
         return 0;
     }
     const std::vector<OnsetX>& placed = ws.onsets.placed;
-    const auto self = std::find_if(placed.begin(), placed.end(),
-                                   [&](const OnsetX& o) { return o.element == v.element; });
+    const auto self =
+        std::find_if(placed.begin(), placed.end(), [&](const OnsetX& o) { return o.element == v.element; });
     if (self == placed.end()) {
         return 0;
     }

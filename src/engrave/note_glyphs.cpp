@@ -89,11 +89,12 @@ void Head(WalkState& ws, const NoteValues& v, NoteRecord* r, const char* glyph) 
     }
 }
 
-// A multi-measure rest: one H-bar over all the measures it stands for, its number above the
-// staff, and the measures it covers left empty (their rests and inner barlines are not drawn).
+// A multi-measure rest: one H-bar in the measure that starts it, its number above the staff; the
+// measures it stands for take no room of their own (their widths repeat the first one's) and are
+// left empty: their rests and inner barlines are not drawn.
 void MultipleRest(WalkState& ws, std::int32_t ry) {
     ScoreView& view = ws.view;
-    double span = ws.ScaledWidth();
+    const double span = ws.ScaledWidth();
     pugi::xml_node m = ws.measure;
     for (std::int32_t k = 1; k < ws.multipleRest; ++k) {
         do {
@@ -102,7 +103,6 @@ void MultipleRest(WalkState& ws, std::int32_t ry) {
         if (!m) {
             break;
         }
-        span += ValueOf(m.attribute("width")) * ws.layout.scale;
         ws.multiRestAhead = k;
     }
     const double from = ws.M == ws.L ? std::max<double>(ws.signs.headerEnd, ws.M) : ws.M;

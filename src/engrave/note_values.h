@@ -25,8 +25,8 @@ struct NoteValues {
     std::int32_t d = 0;     ///< duration in ticks
     std::int32_t start = 0; ///< ticks from the measure's start where the note begins
     bool grace = false;
-    bool small = false; ///< grace and cue notes are drawn at the small size
-    bool slash = false; ///< the file asks for a grace slash
+    bool small = false;     ///< grace and cue notes are drawn at the small size
+    bool slash = false;     ///< the file asks for a grace slash
     std::int32_t G = 0;     ///< grace offset
     std::string accidental; ///< accidental glyph
     bool hasDefaultX = false;

@@ -65,6 +65,16 @@ void ReadStaffLayout(PageLayout& layout, pugi::xml_node staffLayout, bool isDefa
 
 } // namespace
 
+double StaffZoom(pugi::xml_node scaling) {
+    const double millimetres = ValueOf(scaling.child("millimeters"));
+    double tenths = ValueOf(scaling.child("tenths"));
+    if (!(tenths > 0)) {
+        tenths = 40; // the tenths of one staff, as nearly every file writes them
+    }
+    const double zoom = millimetres * 40 / tenths / 7.2319;
+    return zoom > 0.05 && zoom < 20 ? zoom : 1;
+}
+
 void ReadDefaults(PageLayout& layout, pugi::xml_node defaults) {
     for (pugi::xml_node child : defaults.children()) {
         const std::string_view name = BaseName(child);
@@ -72,9 +82,8 @@ void ReadDefaults(PageLayout& layout, pugi::xml_node defaults) {
             if (pugi::xml_node mm = child.child("millimeters")) {
                 // Everything in tenths keeps its size against the staff; the millimetres only
                 // say how large the whole page is drawn.
-                const double millimetres = ValueOf(mm);
-                layout.scale = millimetres > 0 ? 1 : 0;
-                layout.zoom = millimetres > 0 ? millimetres / 7.2319 : 1;
+                layout.scale = ValueOf(mm) > 0 ? 1 : 0;
+                layout.zoom = StaffZoom(child);
             }
         } else if (name == "page-layout") {
             ReadPageLayout(layout, child);

@@ -27,7 +27,7 @@ struct PageLayout {
     /// 40 tenths whatever its size in millimetres, so one tenth is one score unit and the file's
     /// staff size only zooms the view (zoom).
     double scale = 0;
-    double zoom = 1; ///< millimetres / 7.2319
+    double zoom = 1; ///< millimetres of a staff (40 tenths) / 7.2319
     std::int32_t pageHeight = 0;
     std::int32_t pageWidth = 0;
     std::int32_t pageLeftMargin = 0, pageRightMargin = 0, pageTopMargin = 0, pageBottomMargin = 0;
@@ -39,6 +39,10 @@ struct PageLayout {
     std::int32_t staff2Offset = 0; ///< staffDistance - 20
     std::array<CreditText, kCreditSlots> credits{};
 };
+
+/// The size of a staff of a `scaling` element against the usual 7.2319 mm: millimetres x 40 /
+/// tenths / 7.2319 (tenths 40 when missing); 1 when it cannot be read or is absurd.
+double StaffZoom(pugi::xml_node scaling);
 
 /// Fills the layout from a `defaults` element (scaling, page, system and staff layout), in
 /// document order, each value scaled with the scale in force when it is read.

@@ -41,8 +41,8 @@ struct OnsetX {
     pugi::xml_node element;
     std::int32_t order = 0; ///< place in the measure, in document order
     std::int32_t voice = 0;
-    std::string pitch; ///< step and octave, empty for a rest
-    bool chord = false; ///< the note belongs to a chord of several notes
+    std::string pitch;   ///< step and octave, empty for a rest
+    bool chord = false;  ///< the note belongs to a chord of several notes
     bool hollow = false; ///< a half or whole note
     bool dotted = false;
 };
@@ -78,7 +78,7 @@ struct SignState {
     std::int32_t keyFifths = 0;
     std::int32_t keyCancel = 0;
     std::int32_t keyWidth = 0;
-    std::int32_t headerEnd = 0; ///< right edge of the clef, key and time at the system's start
+    std::int32_t headerEnd = 0;          ///< right edge of the clef, key and time at the system's start
     std::vector<ClefChange> clefChanges; ///< the changes of the current measure, in order
     std::int32_t cursor = 0;             ///< the measure's time where the next element stands
     std::int32_t lastNoteStart = 0;      ///< time of the last note that was not a chord member
@@ -166,7 +166,7 @@ struct WalkState {
     std::int32_t dynamicsValue = 80;
     bool endingOpen = false;
     std::int32_t openEndingMeasure = 0;
-    std::int32_t lastEndingY = 0; ///< default-y of the ending drawn last
+    std::int32_t lastEndingY = 0;   ///< default-y of the ending drawn last
     bool endingBracketOpen = false; ///< an ending's bracket goes on over the next measures
     bool endingInMeasure = false;   ///< the current measure has drawn its own part of a bracket
     std::vector<MeasureBox> measureBoxes = std::vector<MeasureBox>(kMaxMeasureNumber + 1);

@@ -23,7 +23,8 @@
 namespace scorvia {
 namespace {
 
-std::vector<std::string> FilesIn(const std::filesystem::path& root, std::initializer_list<const char*> folders) {
+std::vector<std::string> FilesIn(const std::filesystem::path& root,
+                                 std::initializer_list<const char*> folders) {
     std::vector<std::string> files;
     for (const char* folder : folders) {
         std::error_code ec;

@@ -62,7 +62,8 @@ std::string DisplayListText(const ScoreView& view) {
             const DrawCommand& c = band.commands[static_cast<std::size_t>(i)];
             switch (c.kind) {
             case kCmdLine:
-                out << "line " << Units(c.x1) << "," << Units(c.y1) << " " << Units(c.x2) << "," << Units(c.y2);
+                out << "line " << Units(c.x1) << "," << Units(c.y1) << " " << Units(c.x2) << ","
+                    << Units(c.y2);
                 out << (c.mode == kLineFilledBox ? " filled" : c.mode == kLineBox ? " box" : "");
                 break;
             case kCmdText:
@@ -130,7 +131,8 @@ TEST(EngraveGolden, SmallScoresGiveTheirKeptDisplayLists) {
     for (const char* name : cases) {
         SCOPED_TRACE(name);
         const std::string actual = Engrave(kSource / "tests/data/corpus" / (std::string(name) + ".musicxml"));
-        const std::filesystem::path golden = kSource / "tests/engrave/golden" / (std::string(name) + ".dlist");
+        const std::filesystem::path golden =
+            kSource / "tests/engrave/golden" / (std::string(name) + ".dlist");
         if (update) {
             std::ofstream(golden) << actual;
             continue;

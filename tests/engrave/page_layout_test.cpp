@@ -29,6 +29,9 @@ TEST(PageLayout, MillimetresZoomTheViewAndKeepTenthsAsUnits) {
     PageLayout small = Defaults("<scaling><millimeters>5.6</millimeters><tenths>40</tenths></scaling>");
     EXPECT_DOUBLE_EQ(small.scale, 1.0);
     EXPECT_NEAR(small.zoom, 0.7743, 1e-4);
+    // Millimetres of another number of tenths than a staff's 40.
+    EXPECT_NEAR(Defaults("<scaling><millimeters>210</millimeters><tenths>1200</tenths></scaling>").zoom,
+                7.0 / 7.2319, 1e-9);
     // Without scaling everything collapses to 0.
     EXPECT_EQ(Defaults("<page-layout><page-width>600</page-width></page-layout>").pageWidth, 0);
 }
