@@ -324,9 +324,9 @@ def multirest():
         m = measure(1, 250, b, first=True)
         b = '      <attributes><measure-style><multiple-rest>4</multiple-rest></measure-style></attributes>\n'
         b += note(dur=4, typ=None, rest=True, measure_rest=True, staff=0)
-        m += measure(2, 300, b)
+        m += measure(2, 150, b)
         for n in (3, 4, 5):
-            m += measure(n, 300, note(dur=4, typ=None, rest=True, measure_rest=True, staff=0))
+            m += measure(n, 150, note(dur=4, typ=None, rest=True, measure_rest=True, staff=0))
         m += measure(6, 200, note(step, octv, 4, 'whole', 60, staff=0) + final_barline())
         out += f'  <part id="{pid}">\n' + m + '  </part>\n'
     write('multi_measure_rest.musicxml', header('Multi-measure rest', staff_distance=None) +
