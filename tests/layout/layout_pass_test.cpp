@@ -202,15 +202,16 @@ TEST(LayoutSpacing, GivenPlacesAreKept) {
 }
 
 TEST(LayoutSystems, BreaksFillThePageAndTheLastSystemKeepsItsWidth) {
-    std::vector<std::string> measures(40, Note("C5", 1, "quarter") + Note("D5", 1, "quarter") +
+    std::vector<std::string> measures(42, Note("C5", 1, "quarter") + Note("D5", 1, "quarter") +
                                               Note("E5", 1, "quarter") + Note("F5", 1, "quarter"));
     measures[0] = Attributes(1) + measures[0];
     auto l = LayOut(Score(measures));
     EXPECT_GT(l->summary.systems, 3);
     EXPECT_LT(l->summary.systems, 20);
-    // scale 7 / 7.2319; the engraving's line runs from x 20 to page width - margins + 20
-    const double scale = 7.0 / 7.2319;
-    const double line = std::round(1200 * scale) - 2 * std::round(85 * scale);
+    // A tenth is one score unit whatever the staff's millimetres; the engraving's line runs from
+    // x 20 to page width - margins + 20.
+    const double scale = 1;
+    const double line = 1200 - 2 * 85;
     std::vector<double> systemWidths;
     for (pugi::xpath_node m : l->doc.select_nodes("//measure")) {
         pugi::xml_node print = m.node().child("print");
@@ -322,7 +323,7 @@ TEST(LayoutStems, DirectionsByStaffPositionAndVoice) {
 TEST(LayoutStems, LengthsAreThreeAndAHalfSpacesAndReachTheMiddleLine) {
     auto l = LayOut(Score({Attributes(1) + Note("G4", 1, "quarter") + Note("E5", 1, "quarter") +
                            Note("A3", 1, "quarter") + Note("E6", 1, "quarter")}));
-    const double scale = 7.0 / 7.2319;
+    const double scale = 1; // a tenth is one score unit
     const auto n = Notes(l->doc);
     // The stem ends (units above the top line) that the engraving draws: floor(default-y x scale) + 1.
     auto end = [&](pugi::xml_node note) {
