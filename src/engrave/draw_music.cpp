@@ -6,6 +6,7 @@
 #include "engrave/walk_state.h"
 #include "engrave/xml_values.h"
 #include "model/nearest.h"
+#include "model/score_limits.h"
 #include "model/text_file.h"
 #include "state/form1.h"
 
@@ -206,6 +207,9 @@ void WalkPart(WalkState& ws, pugi::xml_node part, std::int32_t parts) {
     }
     for (pugi::xml_node child : part.children()) {
         if (BaseName(child) == "measure") {
+            if (ws.R > kMaxScoreUnits || ws.M > kMaxScoreUnits) {
+                break; // past any real page: the rest would leave 32 bits in twips
+            }
             WalkMeasure(ws, child);
         }
     }

@@ -46,6 +46,10 @@ constexpr long kMaxRealizationNotes = 256;
 /// Notes read from realizations in one score: references past this are read without theirs.
 constexpr long kMaxInsertedNotes = 100000;
 
+/// The engraving stops at this height or width in score units: a page strip of hundreds of metres,
+/// kept far enough below 2^31 / 15 that its twips, and what one more system adds, stay in 32 bits.
+constexpr int kMaxScoreUnits = 10000000;
+
 /// Brings every number of a loaded score (the document or its `score-partwise`) into the ranges
 /// above: an out-of-range number is clamped where a nearest value is meaningful (layout, octave,
 /// alter, negative durations, staff counts, font sizes) and otherwise removed with what it belongs to, as

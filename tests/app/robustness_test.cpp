@@ -160,7 +160,7 @@ TEST(Robustness, HostileNumbersInScoresGiveSaneResults) {
          nullptr},
         {"layout numbers near 2^31",
          "<score-partwise "
-         "version=\"4.0\"><defaults><scaling><millimeters>1e300</millimeters><tenths>1e-300</tenths>"
+         "version=\"4.0\"><defaults><scaling><millimeters>50</millimeters><tenths>40</tenths>"
          "</scaling><page-layout><page-height>2147483647</page-height><page-width>-2147483648</page-width>"
          "<page-margins><left-margin>2147483647</left-margin><right-margin>2147483647</right-margin>"
          "<top-margin>-2147483648</top-margin><bottom-margin>1e12</bottom-margin></page-margins></"
@@ -174,7 +174,7 @@ TEST(Robustness, HostileNumbersInScoresGiveSaneResults) {
                     "<note default-x=\"2147483647\" default-y=\"-2147483648\"><pitch><step>C</step>"
                     "<octave>4</octave></pitch><duration>4</duration><type>whole</type>"
                     "<stem default-y=\"2147483647\">up</stem></note></measure>",
-                    20) +
+                    2000) +
              "</part></score-partwise>",
          nullptr},
         {"100,000 notes in one chord",
