@@ -42,12 +42,18 @@ void Form1_Resize(Form1& f, WindowHost& host, std::int32_t width, std::int32_t h
     f.Picture2.height = f.Picture1.height = std::max(0, h - 600);
     f.fraVSlide.left = w - 500;
     f.fraPanel.width = w;
-    f.fraPanel.top = h - 1700;
+    // A window too narrow for the three frames side by side puts the title frame on a second row.
+    const bool twoRows = w < kPanelOneRowWidth;
+    f.fraPanel.height = twoRows ? 2 * kPanelHeight - 100 : kPanelHeight;
+    f.fraPanel.top = h - 450 - f.fraPanel.height;
     // 5. the piano waits below the bottom edge, centred when the window is wider than it
+    // A window narrower than the piano narrows the keys: all 88 stay in view, clear of the close
+    // image at the right end.
     f.fraPianoBase.top = h + 100;
+    f.fraPianoBase.visible = f.PianoShown;
     f.fraPianoBase.width = w;
-    f.fraPiano.left =
-        f.fraPiano.width < f.fraPianoBase.width ? (f.fraPianoBase.width - f.fraPiano.width) / 2 : 0;
+    f.fraPiano.width = std::clamp(w - 2 * kPianoSideRoom, 0, kPianoWidth);
+    f.fraPiano.left = (f.fraPianoBase.width - f.fraPiano.width) / 2;
     // 6-8. slider, progress bar, slider thumb
     f.fraVSlide.height = std::max(0, f.fraPanel.top);
     f.PictureSlide.height = std::max(0, f.fraVSlide.height - 100);
@@ -58,14 +64,21 @@ void Form1_Resize(Form1& f, WindowHost& host, std::int32_t width, std::int32_t h
     // 9. title centred unless it would cover the scores; options right-aligned unless they would cover the
     // title
     const std::int32_t scoresRight = f.fraScores.left + f.fraScores.width;
-    f.fraTitle.left = (f.fraPanel.width - f.fraTitle.width) / 2;
-    if (f.fraTitle.left < scoresRight) {
-        f.fraTitle.left = scoresRight;
-    }
-    const std::int32_t titleRight = f.fraTitle.left + f.fraTitle.width;
-    f.fraOptions.left = f.fraPanel.width - f.fraOptions.width - 600;
-    if (f.fraOptions.left < titleRight) {
-        f.fraOptions.left = titleRight;
+    if (twoRows) {
+        f.fraTitle.top = f.fraScores.top + f.fraScores.height + 75;
+        f.fraTitle.left = std::max<std::int32_t>(0, (f.fraPanel.width - f.fraTitle.width) / 2);
+        f.fraOptions.left = std::max(scoresRight + 120, f.fraPanel.width - f.fraOptions.width - 120);
+    } else {
+        f.fraTitle.top = f.fraScores.top;
+        f.fraTitle.left = (f.fraPanel.width - f.fraTitle.width) / 2;
+        if (f.fraTitle.left < scoresRight) {
+            f.fraTitle.left = scoresRight;
+        }
+        const std::int32_t titleRight = f.fraTitle.left + f.fraTitle.width;
+        f.fraOptions.left = f.fraPanel.width - f.fraOptions.width - 600;
+        if (f.fraOptions.left < titleRight) {
+            f.fraOptions.left = titleRight;
+        }
     }
     // 10, 11. slider track and the view back at the top
     host.DrawSliderTrack();

@@ -3,6 +3,7 @@
 #include "layout/layout_pass.h"
 #include "model/note_reader.h"
 
+#include <cctype>
 #include <filesystem>
 
 namespace scorvia {
@@ -46,6 +47,21 @@ private:
 };
 
 constexpr std::uint32_t kScoreBackground = 0xC0C0C0;
+
+bool LooksLikeZip(const std::string& bytes) {
+    return bytes.size() >= 4 && bytes.compare(0, 2, "PK") == 0;
+}
+
+bool HasCompressedSuffix(const std::string& path) {
+    if (path.size() < 4) {
+        return false;
+    }
+    std::string suffix = path.substr(path.size() - 4);
+    for (char& c : suffix) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return suffix == ".mxl";
+}
 
 /// The window after a failed load: the user can start over.
 void EnableAfterFailure(Form1& form) {
@@ -118,21 +134,34 @@ LoadError LoadNextLevel(Form1& form, ScoreLoaderServices& services) {
     if (fetched.status == FetchStatus::NoAnswer) {
         return offline();
     }
+    LoadedDocument loaded = ParseFetchedDocument(fetched, true);
+    // A score of the directory that the server no longer has is replaced by the local level file.
+    // A file of this computer that is not there is reported instead: the level file shown under
+    // its name would pass for the score the player chose.
+    if (!loaded && loaded.error.code == LoadErrorCode::NotFound && IsRemoteAddress(form.FilePath)) {
+        const std::int16_t level =
+            form.LevelNumber < 21 ? 1 : static_cast<std::int16_t>(form.LevelNumber - 20);
+        Form1 probe;
+        probe.AppPath = form.AppPath;
+        probe.LevelNumber = level;
+        loaded = LoadMusicXml(services.source, LevelFilePath(probe), true);
+        form.LevelNumber = level;
+    }
+    if (!loaded && fetched.status == FetchStatus::Ok && !LooksLikeZip(fetched.bytes) &&
+        HasCompressedSuffix(form.FilePath)) {
+        loaded.error = {LoadErrorCode::BadArchive,
+                        "not a compressed MusicXML archive (no zip signature): " + loaded.error.reason};
+    }
+    if (!loaded) {
+        // The score that was loaded before stays loaded.
+        EnableAfterFailure(form);
+        return loaded.error;
+    }
     form.ScoreLoaded = false;
     form.ProgressBar1.visible = true;
     form.imgMode.picture = 6;
     form.imgStat.picture = 7;
     form.BusyPointer = true;
-
-    LoadedDocument loaded = ParseFetchedDocument(fetched, true);
-    if (!loaded && loaded.error.code == LoadErrorCode::NotFound) {
-        form.LevelNumber = form.LevelNumber < 21 ? 1 : static_cast<std::int16_t>(form.LevelNumber - 20);
-        loaded = LoadMusicXml(services.source, LevelFilePath(form), true);
-    }
-    if (!loaded) {
-        EnableAfterFailure(form);
-        return loaded.error;
-    }
 
     form.Document = std::move(loaded.document);
     form.lblPage.text = std::to_string(form.LevelNumber);

@@ -3,6 +3,8 @@
 #include "model/score_document.h"
 #include "state/form1_controls.h"
 
+#include <filesystem>
+
 namespace scorvia {
 
 namespace {
@@ -22,48 +24,98 @@ void SetScoreButtons(Form1& f, bool loaded) {
 } // namespace
 
 std::string ScoreOpenMessage(const std::string& path, const ScoreOpenResult& result) {
-    return "The score could not be loaded:\r\n" + path + "\r\n\r\n" + result.reason +
-           "\r\n\r\nError Code: " + std::to_string(result.code);
+    const std::string name = std::filesystem::path(path).filename().string();
+    std::string what;
+    switch (static_cast<LoadErrorCode>(result.code)) {
+    case LoadErrorCode::NotFound:
+        what = "Scorvia cannot find this score. It may have been moved, renamed or deleted.";
+        break;
+    case LoadErrorCode::ReadFailed:
+        what = "Scorvia is not allowed to read this file, or the disk could not read it.";
+        break;
+    case LoadErrorCode::TooLarge:
+        what = "This file is far too large to be a score.";
+        break;
+    case LoadErrorCode::ParseError:
+        what = "This file is damaged or is not a MusicXML score, so Scorvia cannot read its notes.";
+        break;
+    case LoadErrorCode::BadEncoding:
+        what = "This score is written in a text encoding that Scorvia cannot read.";
+        break;
+    case LoadErrorCode::NotScorePartwise:
+        what = "This file is not a score that Scorvia can open. Scorvia opens MusicXML scores "
+               "(.musicxml, .xml and compressed .mxl) written part by part.";
+        break;
+    case LoadErrorCode::BadArchive:
+        what = "This compressed score (.mxl) is damaged or is not a compressed MusicXML file.";
+        break;
+    case LoadErrorCode::NoRootfile:
+        what = "This compressed score (.mxl) holds no score.";
+        break;
+    case LoadErrorCode::NoConnection:
+        what = "The server did not answer. Check the Internet connection and try again.";
+        break;
+    case LoadErrorCode::AccessDenied:
+        what = "The server refused to send this score.";
+        break;
+    default:
+        what = "Scorvia cannot open scores from this kind of address.";
+        break;
+    }
+    return "The score \"" + name + "\" could not be opened.\r\n\r\n" + what;
+}
+
+std::string ScoreOpenDetail(const std::string& path, const ScoreOpenResult& result) {
+    return path + "\r\n" + result.reason + "\r\nError Code: " + std::to_string(result.code);
 }
 
 void OpenScoreFile(Form1& f, WindowHost& host, const std::string& path, const ScoreLoadFunction& load) {
     if (f.RunActive || !load) {
         return;
     }
-    for (MarkedNote& m : f.view.MarkedNotes) {
-        m = MarkedNote{};
-    }
+    // What a failed load must give back: the score on show, its name and its range.
+    const std::string previousPath = f.FilePath;
+    const PracticeRange previousRange = f.range;
+    const bool previousSlider = f.fraVSlide.visible;
+    const std::int32_t previousThumb = f.imgVSlide.top;
     f.FilePath = path;
-    // The title shows while the score loads.
-    host.ClearPicture(kBlack);
-    host.PaintTitle();
-    // Measures 1..1 for the moment: the engraving raises the end to the last measure it draws. The
-    // ordinals start afresh too, or a shorter score would keep the last one's end.
     f.range.RangeStartMeasure = 1;
     f.range.RangeEndMeasure = 1;
     f.range.RangeStartOrdinal = 0;
     f.range.RangeEndOrdinal = 0;
     f.range.ScoreLastOrdinal = 0;
-    f.fraVSlide.visible = false;
-    f.imgVSlide.top = 0;
     f.BusyPointer = true;
     const ScoreOpenResult result = load(f);
     f.BusyPointer = false;
     f.Stopped = true;
     if (result.code != 0) {
-        // Nothing usable is loaded: the window goes back to its state before any score.
-        f.ScoreLoaded = false;
-        f.ScoreShown = false;
-        SetScoreButtons(f, false);
-        host.ClearPicture(kBlack);
-        host.PaintTitle();
+        f.FilePath = previousPath;
+        f.range = previousRange;
+        f.fraVSlide.visible = previousSlider;
+        f.imgVSlide.top = previousThumb;
+        SetScoreButtons(f, f.ScoreLoaded);
+        if (f.ScoreLoaded) {
+            f.ScoreShown = true;
+            host.ReplayDisplayList(false, true);
+        } else {
+            f.ScoreShown = false;
+            host.ClearPicture(kBlack);
+            host.PaintTitle();
+        }
         // The loader has already said that the server did not answer.
         if (result.code != static_cast<std::int64_t>(LoadErrorCode::NoConnection)) {
-            host.prompter().MessageBox(ScoreOpenMessage(path, result), "Open Score", PromptButtons::Ok,
-                                       PromptIcon::Critical);
+            host.prompter().MessageBoxWithDetail(ScoreOpenMessage(path, result),
+                                                 ScoreOpenDetail(path, result), "Open Score",
+                                                 PromptButtons::Ok, PromptIcon::Warning);
         }
         return;
     }
+    for (MarkedNote& m : f.view.MarkedNotes) {
+        m = MarkedNote{};
+    }
+    f.HelpShown = false;
+    f.fraVSlide.visible = false;
+    f.imgVSlide.top = 0;
     f.imgStart.enabled = true;
     f.imgStart.picture = 25;
     f.imgPlayMusic.enabled = true;

@@ -21,8 +21,15 @@ void ToolbarMus_ButtonClick(Form1& f, WindowHost& host, const std::string& key) 
         if (f.Stopped) {
             SetToolbarImage(f, "START", "STOP", "Stop");
             imgStart_Click(f, host);
-            SetButtonEnabled(f, "PLAY", "PLAYDIS", false);
-            SetButtonEnabled(f, "DIRECTORY", "DIRECTORY", false);
+            if (f.Stopped) {
+                // Refused (nothing to play): the buttons stay as they were.
+                SetToolbarImage(f, "START", "START", "Start");
+                SetButtonEnabled(f, "PLAY", "PLAY", f.ScoreLoaded);
+                SetButtonEnabled(f, "DIRECTORY", "DIRECTORY", true);
+            } else {
+                SetButtonEnabled(f, "PLAY", "PLAYDIS", false);
+                SetButtonEnabled(f, "DIRECTORY", "DIRECTORY", false);
+            }
         } else {
             SetToolbarImage(f, "START", "START", "Start");
             imgStop_Click(f, host);
@@ -116,13 +123,12 @@ void imgRepeat_Click(Form1& f) {
 }
 
 void imgBuzzVol_Click(Form1& f) {
-    if (f.BuzzLevel == 39) {
-        f.BuzzLevel = 36;
-        f.BuzzVelocity = 0;
-    } else {
-        f.BuzzLevel++;
-        f.BuzzVelocity = static_cast<std::int16_t>(std::min(127, f.BuzzVelocity + 32));
-    }
+    // Quieter with each click, silent after three, then loud again: the first click from the
+    // loudest level must not silence the buzzer and the clicks outright.
+    static constexpr std::int16_t kVelocityOfLevel[4] = {0, 40, 80, 127}; // levels 36..39
+    f.BuzzLevel =
+        f.BuzzLevel <= 36 || f.BuzzLevel > 39 ? std::int16_t{39} : static_cast<std::int16_t>(f.BuzzLevel - 1);
+    f.BuzzVelocity = kVelocityOfLevel[f.BuzzLevel - 36];
     f.imgBuzzVol.picture = f.BuzzLevel;
     SetToolbarImage(f, "VOLUME", std::to_string(f.BuzzLevel), "Volume");
 }
@@ -210,6 +216,19 @@ void imgMeasReset_Click(Form1& f, WindowHost& host) {
 }
 
 void Image7_Click(Form1& f, WindowHost& host) {
+    // A second press goes back to what the help page covered.
+    if (f.HelpShown && !f.ScoreShown) {
+        f.HelpShown = false;
+        if (f.ScoreLoaded) {
+            f.ScoreShown = true;
+            f.Picture1.backColour = 0xC0C0C0;
+            host.ReplayDisplayList(false, true);
+        } else {
+            host.ClearPicture(0x000000);
+            host.PaintTitle();
+        }
+        return;
+    }
     if (f.RunActive) {
         PromptAnswer a = host.prompter().MessageBox("Are you sure you want to quit?", "Quit Game?",
                                                     PromptButtons::YesNo, PromptIcon::Question);
@@ -224,6 +243,7 @@ void Image7_Click(Form1& f, WindowHost& host) {
         f.RunActive = false;
     }
     f.ScoreShown = false;
+    f.HelpShown = true;
     host.ClearPicture(0x000000);
     host.PaintTitle();
 }

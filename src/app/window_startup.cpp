@@ -107,10 +107,17 @@ void Form1_Activate(Form1& f, WindowHost& host) {
     f.Activated = true;
     host.ShowSplash();
     host.ShowMidiDialog();
+    host.DrawSliderTrack();
+    // A score opened while the splash or the device dialog was up (the one named on the command
+    // line) stays on screen: painting the title would leave the black title background under the
+    // score's next replay, which draws black notes on black.
+    if (f.ScoreShown) {
+        host.ReplayDisplayList(false, true);
+        return;
+    }
     f.Picture1.backColour = kBlack;
     host.ClearPicture(kBlack);
     host.PaintTitle();
-    host.DrawSliderTrack();
 }
 
 bool Form1_Unload(Form1& f, WindowHost& host) {

@@ -7,6 +7,7 @@
 #include "state/form1.h"
 #include "state/prompter.h"
 
+#include <algorithm>
 #include <string>
 
 namespace scorvia {
@@ -255,6 +256,28 @@ void MIDIInput1_Event10(Form1& form) {
         }
     }
     input->AnnounceIfWaiting();
+}
+
+void PlayWindowNote(Form1& form, std::int32_t note, std::int32_t velocity) {
+    if (note < 0 || note > 127) {
+        return;
+    }
+    const std::shared_ptr<MidiInput> input = form.midi.MIDIInput1;
+    if (input && input->EventsEnabled()) {
+        MidiMessage message;
+        message.status = velocity > 0 ? 0x90 : 0x80;
+        message.data1 = static_cast<std::uint8_t>(note);
+        message.data2 = static_cast<std::uint8_t>(std::clamp(velocity, 0, 127));
+        message.timeMs = input->TimeStampMs();
+        HandleInputMessage(form, message);
+        return;
+    }
+    constexpr std::int32_t kFirstKey = 21;
+    if (velocity > 0) {
+        StartNoteEX(form, static_cast<std::int16_t>(note - kFirstKey));
+    } else {
+        StopNoteEX(form, static_cast<std::int16_t>(note - kFirstKey));
+    }
 }
 
 void DrainMidiEvents(Form1& form) {

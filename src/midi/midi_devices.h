@@ -47,6 +47,12 @@ void SetMidiInputEvents(Form1& form, bool enabled);
 /// the window yields and the handler is entered again.
 void MIDIInput1_Event10(Form1& form);
 
+/// A note played on the window instead of a MIDI keyboard (the on-screen piano, the computer
+/// keyboard); velocity 0 releases it. While the input control delivers events (a run listens) it
+/// takes the way of a message from the keyboard, time-stamped on the input's clock: echoed to the
+/// output and handed to the judges. Otherwise it only sounds on the output control.
+void PlayWindowNote(Form1& form, std::int32_t note, std::int32_t velocity);
+
 /// Window thread: takes every event the MIDI threads have posted and runs its handler.
 void DrainMidiEvents(Form1& form);
 

@@ -62,6 +62,12 @@ public:
     /// Posts InputWaiting when messages wait, delivery is on and none is pending already.
     void AnnounceIfWaiting();
 
+    /// Window thread: the time stamp a message arriving now would get, in milliseconds from Start
+    /// (from the clock's zero when the control was never started).
+    std::int32_t TimeStampMs() const {
+        return static_cast<std::int32_t>((m_clock->NowUs() - m_startUs.load()) / 1000);
+    }
+
     /// Messages lost to a full queue, plus malformed ones the parser dropped.
     std::uint64_t DroppedCount() const { return m_queue.Dropped() + m_malformed.load(); }
 

@@ -1,5 +1,6 @@
 #include "midi/sounding_notes.h"
 
+#include "midi/midi_devices.h"
 #include "midi/midi_output.h"
 #include "state/form1.h"
 
@@ -10,6 +11,7 @@ namespace scorvia {
 namespace {
 
 constexpr std::int32_t kFirstKeyNote = 21;
+constexpr std::int32_t kClickVelocity = 69;
 constexpr std::int32_t kKeyCount = 88;
 // The 52 white keys sit centred in the window's 16635-twip piano frame.
 constexpr std::int32_t kPianoMargin = (16635 - (51 * kWhiteKeyPitch + kWhiteKeyWidth)) / 2;
@@ -110,7 +112,8 @@ void key_MouseDown(Form1& form, std::int16_t Index) {
         return;
     }
     form.piano.key[static_cast<std::size_t>(Index)].Value = 1;
-    StartNoteEX(form, Index);
+    // A click is a key of the keyboard: during a run the judges hear it.
+    PlayWindowNote(form, Index + kFirstKeyNote, kClickVelocity);
 }
 
 void key_MouseUp(Form1& form, std::int16_t Index) {
@@ -118,7 +121,7 @@ void key_MouseUp(Form1& form, std::int16_t Index) {
     if (!ValidKey(Index)) {
         return;
     }
-    StopNoteEX(form, Index);
+    PlayWindowNote(form, Index + kFirstKeyNote, 0);
     form.piano.key[static_cast<std::size_t>(Index)].Value = 0;
 }
 

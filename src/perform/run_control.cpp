@@ -75,6 +75,26 @@ void Slide(Control& frame, bool wanted, std::int32_t pictureHeight) {
     }
 }
 
+/// The piano rests on top of the control panel, or on the picture's bottom while the panel is
+/// away, so it never covers the counters and Quit; hidden, it waits wholly below the window.
+void SlidePiano(Form1& f) {
+    Control& piano = f.fraPianoBase;
+    const std::int32_t hiddenTop = f.Picture2.height + 165;
+    if (f.PianoShown) {
+        const std::int32_t shownTop = std::min(f.Picture2.height + 150, f.fraPanel.top) - piano.height;
+        piano.visible = true;
+        if (piano.top > shownTop) {
+            piano.top = std::max(shownTop, piano.top - 100);
+        } else if (piano.top < shownTop) {
+            piano.top = std::min(shownTop, piano.top + 100);
+        }
+    } else if (piano.top < hiddenTop) {
+        piano.top = std::min(hiddenTop, piano.top + 100);
+    } else {
+        piano.visible = false;
+    }
+}
+
 } // namespace
 
 void RestoreKeyColours(Form1& f, bool keepHeld) {
@@ -298,7 +318,7 @@ void Timer2_Timer(Form1& f, WindowHost& host) {
     }
     // 5, 6. panel and piano slides
     Slide(f.fraPanel, f.PanelWanted || !f.RunActive, f.Picture2.height);
-    Slide(f.fraPianoBase, f.PianoShown, f.Picture2.height);
+    SlidePiano(f);
     // 7. replay
     if (!f.DragInProgress) {
         host.ReplayDisplayList(!f.RunActive, false);
@@ -345,8 +365,9 @@ void StopGame(Form1& f, WindowHost& host) {
     f.imgStat.picture = 7;
     f.imgStop.enabled = false;
     f.imgStop.picture = 9;
-    f.imgPiano.enabled = false;
-    f.imgPiano.picture = 35;
+    // The piano stays at hand after a run: playing without a MIDI keyboard needs it.
+    f.imgPiano.enabled = true;
+    f.imgPiano.picture = 34;
     for (Control* l : {&f.lblStartMeas, &f.lblEndMeas, &f.lblMeasStart, &f.lblMeasEnd}) {
         l->enabled = true;
     }
@@ -358,7 +379,7 @@ void StopGame(Form1& f, WindowHost& host) {
     host.SetInputEvents(false);
     SetToolbarButton(f, "START", "START", "Start", true);
     SetToolbarButton(f, "PLAY", "PLAY", "Play Music", true);
-    SetToolbarButton(f, "PIANO", "PIANODIS", "Display Keyboard", false);
+    SetToolbarButton(f, "PIANO", "PIANO", "Display Keyboard", true);
     if (ToolbarButton* b = FindToolbarButton(f, "DIRECTORY")) {
         b->enabled = true;
     }

@@ -34,6 +34,19 @@ enum : std::int16_t {
     kKeysNeither = 33,
 };
 
+/// What is painted over the score picture and not recorded in the display list: the note a click
+/// points at, the measure box it hit, and an ornament's close-up. Boxes are Picture2 pixels
+/// {left, top, right, bottom}. Releasing the button clears it.
+struct ScoreOverlay {
+    bool noteShown = false;
+    std::array<std::int32_t, 4> noteBox{};
+    std::string noteName; ///< step and alteration, "F#", "Bb", "C##"
+    bool measureShown = false;
+    std::array<std::int32_t, 4> measureBox{};
+    std::int32_t closeUpInsert = -1;         ///< index into the insert table, -1 = no close-up
+    std::int32_t closeUpX = 0, closeUpY = 0; ///< the close-up's origin in Picture2 pixels
+};
+
 /// The main window's state: every value the window keeps and a model of every control its
 /// behaviour touches. Procedures change it; the widget layer paints it. Start values are those the
 /// window has after Load.
@@ -111,6 +124,16 @@ struct Form1 {
     std::int32_t LoadWidth = 14865;
     std::int16_t PointedMeasure = 0; ///< measure box last clicked, 0 = none
     float LastDragY = 0;             ///< last mouse y of a drag, 0 = none
+    std::int16_t PointedKey = -1;    ///< key sounded by a click on a note, -1 = none
+    bool HandPointer = false;        ///< the pointer over the score is the hand
+    ScoreOverlay overlay;
+    /// Picture1's size in pixels at the last engraving: the hit boxes are in its pixels.
+    std::array<std::int32_t, 2> EngravedPictureSize{0, 0};
+
+    /// The MIDI note of the computer keyboard's Z key (the octave its rows play).
+    std::int32_t KeyboardBase = 48;
+    /// The help page is on show over the score.
+    bool HelpShown = false;
 
     // practice run (judges, chord advance, run timer)
     std::int16_t BuzzTicks = 0;

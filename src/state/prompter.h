@@ -15,6 +15,13 @@ public:
     virtual ~Prompter() = default;
     virtual PromptAnswer MessageBox(const std::string& text, const std::string& title, PromptButtons buttons,
                                     PromptIcon icon) = 0;
+    /// A message with its technical detail, which a window shows only when asked; by default the
+    /// detail follows the text.
+    virtual PromptAnswer MessageBoxWithDetail(const std::string& text, const std::string& detail,
+                                              const std::string& title, PromptButtons buttons,
+                                              PromptIcon icon) {
+        return MessageBox(text + "\r\n\r\n" + detail, title, buttons, icon);
+    }
 };
 
 } // namespace scorvia

@@ -83,6 +83,7 @@ void AppHost::PictureChanged() {
 
 void AppHost::DrawMusic(bool fWholeScore) {
     FitPicture();
+    m_form.EngravedPictureSize = PictureSizePx(m_form);
     scorvia::DrawMusic(m_form, fWholeScore);
     // The engraving ends by showing the score: from here on it, not the title, is on screen.
     if (m_form.ScoreLoaded) {

@@ -36,14 +36,15 @@ QString ApplicationFolder() {
 } // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName("Scorvia");
-    QApplication::setOrganizationName("Scorvia");
-    QApplication::setApplicationVersion(QStringLiteral("4.0"));
-
+    // The command line is read before the window system is asked for: --help and a usage error
+    // answer without a display.
     scorvia::ProgramOptions options;
     std::string error;
-    if (!scorvia::ParseProgramOptions(QCoreApplication::arguments(), options, error)) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) {
+        arguments << QString::fromLocal8Bit(argv[i]);
+    }
+    if (!scorvia::ParseProgramOptions(arguments, options, error)) {
         std::fprintf(stderr, "scorvia: %s\n%s", error.c_str(), scorvia::ProgramUsage().c_str());
         return 2;
     }
@@ -51,6 +52,11 @@ int main(int argc, char** argv) {
         std::printf("%s", scorvia::ProgramUsage().c_str());
         return 0;
     }
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("Scorvia");
+    QApplication::setOrganizationName("Scorvia");
+    QApplication::setApplicationVersion(QStringLiteral("4.0"));
 
     auto form = std::make_unique<scorvia::Form1>();
     form->AppPath = ApplicationFolder().toStdString();
@@ -81,7 +87,7 @@ int main(int argc, char** argv) {
         });
     window.PlaceAtDesignSize();
     if (options.windowSize.isValid()) {
-        window.resize(options.windowSize);
+        window.PlaceAtSize(options.windowSize);
     }
     window.show();
 

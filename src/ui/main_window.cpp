@@ -1,13 +1,16 @@
 #include "ui/main_window.h"
 
+#include "app/computer_keyboard.h"
 #include "app/layout.h"
 #include "app/panel_controls.h"
 #include "app/toolbar.h"
 #include "app/window_startup.h"
+#include "midi/midi_devices.h"
 #include "midi/smf_writer.h"
 #include "midi/synth/offline_render.h"
 #include "perform/playback_control.h"
 #include "perform/run_control.h"
+#include "pointing/score_pointing.h"
 #include "state/form1_controls.h"
 #include "ui/app_host.h"
 #include "ui/image_label.h"
@@ -24,6 +27,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -35,6 +39,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTextDocument>
 #include <QToolBar>
 
 namespace scorvia {
@@ -46,6 +51,10 @@ namespace {
 constexpr std::int32_t kFrameWidthTw = 100;
 constexpr std::int32_t kFrameHeightTw = 450;
 constexpr int kToolbarIconPx = 24;
+/// How hard a key of the computer keyboard strikes.
+constexpr int kComputerKeyVelocity = 90;
+/// Score units one arrow key or a third of a wheel notch scrolls.
+constexpr float kLineUnits = 40;
 
 /// The picture of the "New exercise" button: a staff with a note and a plus sign.
 QIcon ExerciseIcon() {
@@ -110,12 +119,16 @@ MainWindow::MainWindow(Form1& form, AppHost& host) : m_form(form), m_host(host) 
         // The score slider's tick belongs to the pointing handlers.
     });
 
+    // Keys reach the window whichever of its widgets has the focus: the computer keyboard plays.
+    qApp->installEventFilter(this);
+
     const int dpiY = screen() != nullptr ? qRound(screen()->logicalDotsPerInchY()) : 96;
     Form1_Load(m_form, m_host, 1440.0 / std::max(1, dpiY));
     SyncFromState();
 }
 
 MainWindow::~MainWindow() {
+    qApp->removeEventFilter(this);
     m_host.SetPictureChanged(nullptr);
     m_host.SetBeforeEvents(nullptr);
     m_host.SetAfterMidi(nullptr);
@@ -240,10 +253,39 @@ void MainWindow::BuildArea() {
     // Bottom to top: the score picture, the slider, the progress bar, the panel, the piano.
     m_picture2 = new PictureBox("Picture2", m_area);
     m_bindings.push_back({&Form1::Picture2, m_picture2, Binding::Plain});
+    PictureBox::MouseHandlers mouse;
+    mouse.press = [this](QPoint p) {
+        Run([this, p] { Picture2_MouseDown(m_form, m_host, p.x(), p.y()); });
+        m_picture2->update();
+    };
+    mouse.move = [this](QPoint p, bool down) {
+        if (down && m_form.DragInProgress) {
+            Run([this, p] { Picture2_MouseMove(m_form, m_host, true, p.x(), p.y()); });
+            m_picture2->update();
+        } else {
+            Picture2_MouseMove(m_form, m_host, false, p.x(), p.y());
+        }
+        m_picture2->setCursor(m_form.HandPointer ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    };
+    mouse.release = [this] {
+        Run([this] { Picture2_MouseUp(m_form, m_host); });
+        m_picture2->update();
+    };
+    mouse.wheel = [this](int eighths) {
+        // One notch (15 degrees) moves three lines.
+        Run([this, eighths] {
+            ScrollScoreBy(m_form, m_host, -static_cast<float>(eighths) / 120.0f * 3 * kLineUnits);
+        });
+    };
+    m_picture2->SetMouseHandlers(std::move(mouse));
+    m_picture2->SetOverlayPainter([this](QPainter& p) { PaintOverlay(p); });
 
     QWidget* slideFrame = AddFrame(m_area, &Form1::fraVSlide, "fraVSlide", "");
     m_slide = new SliderPicture(slideFrame);
     m_bindings.push_back({&Form1::PictureSlide, m_slide, Binding::Plain});
+    m_slide->SetDragged([this](int topPx) {
+        Run([this, topPx] { imgVSlide_Drag(m_form, m_host, topPx * m_form.TwipsPerPixel); });
+    });
 
     m_progress = new QProgressBar(m_area);
     m_progress->setObjectName("ProgressBar1");
@@ -302,10 +344,15 @@ void MainWindow::BuildPanel() {
     AddCaption(title, "Level:", 240, 600, 600, "lblPageCaption");
     m_grade = AddCaption(title, "", 240, 840, 2400, "lblGrade");
     AddLabel(title, &Form1::lblPage, "lblPage", "value");
-    AddLabel(title, &Form1::lblStartMeas, "lblStartMeas", "link");
-    AddLabel(title, &Form1::lblMeasStart, "lblMeasStart", "value");
-    AddLabel(title, &Form1::lblEndMeas, "lblEndMeas", "link");
-    AddLabel(title, &Form1::lblMeasEnd, "lblMeasEnd", "value");
+    // A click on a range label arms that end: the next click on the score sets it.
+    for (auto [member, name, role] : {std::tuple{&Form1::lblStartMeas, "lblStartMeas", "link"},
+                                      std::tuple{&Form1::lblMeasStart, "lblMeasStart", "value"},
+                                      std::tuple{&Form1::lblEndMeas, "lblEndMeas", "link"},
+                                      std::tuple{&Form1::lblMeasEnd, "lblMeasEnd", "value"}}) {
+        QLabel* label = AddLabel(title, member, name, role);
+        label->setCursor(Qt::PointingHandCursor);
+        label->installEventFilter(this);
+    }
 
     // Options: the note counts, the metronome, the tempo and the quit label.
     QWidget* options = AddFrame(panel, &Form1::fraOptions, "fraOptions", "");
@@ -318,18 +365,18 @@ void MainWindow::BuildPanel() {
     ImageLabel* metronome = AddImage(options, &Form1::imgMetronome, "imgMetronome");
     connect(metronome, &ImageLabel::clicked, this, [this] { Run([this] { imgMetronome_Click(m_form); }); });
 
-    // Moving the thumb up is faster: the top of the bar is the highest tempo.
+    // Up is faster: the thumb, the up arrow and the wheel all raise the tempo. The bar holds the
+    // tempo negated, so its top (its minimum) is the highest tempo and its up arrow (which lowers
+    // the value) raises the tempo.
     m_tempo = new QScrollBar(Qt::Vertical, options);
     m_tempo->setObjectName("VScroll1");
-    m_tempo->setRange(40, 260);
-    m_tempo->setInvertedAppearance(true);
-    m_tempo->setInvertedControls(false);
+    m_tempo->setRange(-260, -40);
     m_tempo->setPageStep(10);
     m_tempo->setToolTip(tr("Tempo"));
     m_bindings.push_back({&Form1::VScroll1, m_tempo, Binding::Scroll});
     connect(m_tempo, &QScrollBar::valueChanged, this, [this](int value) {
         if (!m_syncing) {
-            Run([this, value] { VScroll1_Change(m_form, value); });
+            Run([this, value] { VScroll1_Change(m_form, -value); });
         }
     });
     m_tempoText = new QLineEdit(options);
@@ -398,7 +445,7 @@ void MainWindow::SyncBinding(const Binding& b) {
     }
     case Binding::Scroll: {
         bool ok = false;
-        const int value = QString::fromStdString(c.text).toInt(&ok);
+        const int value = -QString::fromStdString(c.text).toInt(&ok);
         if (ok && static_cast<QScrollBar*>(w)->value() != value &&
             !static_cast<QScrollBar*>(w)->isSliderDown()) {
             static_cast<QScrollBar*>(w)->setValue(value);
@@ -463,7 +510,8 @@ void MainWindow::SyncTimers() {
 
 bool MainWindow::PianoChanged() {
     // 88 key widgets repaint only when a key's look changed since the last refresh.
-    bool changed = false;
+    bool changed = m_pianoFrameShown != std::pair{m_form.fraPiano.width, m_form.KeyboardBase};
+    m_pianoFrameShown = {m_form.fraPiano.width, m_form.KeyboardBase};
     for (std::size_t k = 0; k < m_form.piano.key.size(); ++k) {
         const PianoKey& now = m_form.piano.key[k];
         PianoLook& was = m_pianoShown[k];
@@ -554,6 +602,16 @@ void MainWindow::PlaceAtDesignSize() {
     }
 }
 
+void MainWindow::PlaceAtSize(QSize size) {
+    QRect free = screen() != nullptr ? screen()->availableGeometry() : QRect(QPoint(0, 0), size);
+    // The frame the window manager adds is not known before the window is shown: the client area
+    // takes the size asked for, less what the frame took the last time.
+    const QSize frame = frameGeometry().size() - geometry().size();
+    const QSize client = size.boundedTo(free.size() - frame);
+    resize(client);
+    move(free.center() - QPoint(client.width() / 2, client.height() / 2));
+}
+
 void MainWindow::AreaResized() {
     const int tpp = m_form.TwipsPerPixel;
     const std::int32_t w = PxToTwips(m_area->width(), tpp) + kFrameWidthTw;
@@ -574,6 +632,19 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     } else if (watched->objectName() == "lblQuit" && event->type() == QEvent::MouseButtonRelease) {
         Run([this] { lblQuit_Click(m_form, m_host); });
         return true;
+    } else if (event->type() == QEvent::MouseButtonRelease &&
+               (watched->objectName() == "lblStartMeas" || watched->objectName() == "lblMeasStart")) {
+        Run([this] { lblMeasStart_Click(m_form, m_host); });
+        return true;
+    } else if (event->type() == QEvent::MouseButtonRelease &&
+               (watched->objectName() == "lblEndMeas" || watched->objectName() == "lblMeasEnd")) {
+        Run([this] { lblMeasEnd_Click(m_form, m_host); });
+        return true;
+    } else if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) &&
+               watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == this &&
+               QApplication::activeModalWidget() == nullptr) {
+        // Keys typed into this window (not into a dialog); seen once, before the widget with the focus.
+        return HandleKey(static_cast<QKeyEvent*>(event));
     }
     return QMainWindow::eventFilter(watched, event);
 }
@@ -605,6 +676,84 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         }
     }
     event->accept();
+}
+
+bool MainWindow::HandleKey(QKeyEvent* event) {
+    const bool press = event->type() == QEvent::KeyPress;
+    const int key = event->key();
+    // Releases of held notes go through whatever the modifiers are now.
+    if (!press) {
+        const auto held = m_heldKeys.find(key);
+        if (held == m_heldKeys.end()) {
+            return false;
+        }
+        if (event->isAutoRepeat()) {
+            return true;
+        }
+        const int note = held->second;
+        m_heldKeys.erase(held);
+        Run([this, note] {
+            PlayWindowNote(m_form, note, 0);
+            m_form.piano.key[static_cast<std::size_t>(note - 21)].Value = 0;
+        });
+        return true;
+    }
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    if (mods != Qt::NoModifier && mods != Qt::ShiftModifier) {
+        return false;
+    }
+    // Scrolling, outside a run (a run moves the view itself).
+    if (!m_form.RunActive && m_form.ScoreShown && mods == Qt::NoModifier) {
+        const float page = ViewHeightUnits(m_form) * 0.9f;
+        std::function<void()> scroll;
+        switch (key) {
+        case Qt::Key_Up:
+            scroll = [this] { ScrollScoreBy(m_form, m_host, -kLineUnits); };
+            break;
+        case Qt::Key_Down:
+            scroll = [this] { ScrollScoreBy(m_form, m_host, kLineUnits); };
+            break;
+        case Qt::Key_PageUp:
+            scroll = [this, page] { ScrollScoreBy(m_form, m_host, -page); };
+            break;
+        case Qt::Key_PageDown:
+            scroll = [this, page] { ScrollScoreBy(m_form, m_host, page); };
+            break;
+        case Qt::Key_Home:
+            scroll = [this] { ScrollScoreTo(m_form, m_host, 0); };
+            break;
+        case Qt::Key_End:
+            scroll = [this] { ScrollScoreTo(m_form, m_host, MaxScrollOffset(m_form)); };
+            break;
+        default:
+            break;
+        }
+        if (scroll) {
+            Run(scroll);
+            return true;
+        }
+    }
+    if (key <= 0x20 || key > 0x7E || mods != Qt::NoModifier) {
+        return false;
+    }
+    const char c = static_cast<char>(key);
+    if (const int shift = ComputerKeyboard::OctaveShiftOf(c); shift != 0) {
+        Run([this, shift] { m_form.KeyboardBase = ComputerKeyboard::Shifted(m_form.KeyboardBase, shift); });
+        return true;
+    }
+    const int note = ComputerKeyboard::NoteOf(c, m_form.KeyboardBase);
+    if (note < 0) {
+        return false;
+    }
+    if (event->isAutoRepeat() || m_heldKeys.count(key) != 0) {
+        return true;
+    }
+    m_heldKeys[key] = note;
+    Run([this, note] {
+        m_form.piano.key[static_cast<std::size_t>(note - 21)].Value = 1;
+        PlayWindowNote(m_form, note, kComputerKeyVelocity);
+    });
+    return true;
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event) {
@@ -703,6 +852,82 @@ namespace scorvia {
 void MainWindow::SetGradeText(const QString& text) {
     if (m_grade != nullptr) {
         m_grade->setText(text);
+    }
+}
+
+} // namespace scorvia
+
+namespace scorvia {
+
+namespace {
+
+const char* const kHelpText =
+    "<h2>Scorvia</h2>"
+    "<p><b>Start</b> practises the score: play each chord as it turns magenta. <b>Play Music</b> plays it "
+    "to you. The mode button chooses learning (waits for each chord), play (never waits) or guide (plays "
+    "along). The hand button practises one hand or both.</p>"
+    "<p><b>Practice range:</b> click <b>Start:</b> or <b>End:</b> in the panel, then a measure or a note "
+    "of the score. The range button switches between the range and the whole score.</p>"
+    "<p><b>On the score:</b> click a note to hear and name it. Drag the score, use the slider at the right, "
+    "the mouse wheel, the arrow keys, Page Up / Page Down and Home / End to move through it.</p>"
+    "<p><b>Without a MIDI keyboard:</b> click the keys of the on-screen piano (the keyboard button), or "
+    "play on the computer keyboard: Z X C V B N M are the white keys C to B, S D G H J the black keys; "
+    "Q W E R T Y U I O P go on an octave higher with 2 3 5 6 7 9 0 as black keys. The - and = keys move "
+    "both rows an octave down or up; the piano shows the letters.</p>"
+    "<p><b>Shortcuts:</b> Ctrl+O open a score, Ctrl+N new exercise, Ctrl+Q quit.</p>"
+    "<p>Press the help button again to return to the score.</p>";
+
+} // namespace
+
+void MainWindow::PaintOverlay(QPainter& p) {
+    const ScoreOverlay& o = m_form.overlay;
+    if (o.measureShown) {
+        p.setPen(QPen(QColor(0xFF, 0xFF, 0x00), 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRect(QPoint(o.measureBox[0], o.measureBox[1]), QPoint(o.measureBox[2], o.measureBox[3])));
+    }
+    if (o.noteShown) {
+        // The note's name in a small cyan box just above its head.
+        const QRect box(QPoint(o.noteBox[0], o.noteBox[1]), QPoint(o.noteBox[2], o.noteBox[3]));
+        QFont font("Times New Roman");
+        font.setPixelSize(18);
+        font.setBold(true);
+        p.setFont(font);
+        QString name = QString::fromStdString(o.noteName);
+        name.replace("##", QString::fromUtf8("\u00D7")).replace("#", QString::fromUtf8("\u266F"));
+        if (name.size() > 1) {
+            name = name.left(1) + name.mid(1)
+                                      .replace("bb", QString::fromUtf8("\u266D\u266D"))
+                                      .replace("b", QString::fromUtf8("\u266D"));
+        }
+        QRect label = p.fontMetrics().boundingRect(name).adjusted(-4, -2, 4, 2);
+        label.moveCenter(QPoint(box.center().x(), box.top() - label.height() / 2));
+        p.setPen(Qt::black);
+        p.setBrush(QColor(0x00, 0xFF, 0xFF));
+        p.drawRect(box);
+        p.drawRect(label);
+        p.setPen(QColor(0x00, 0x00, 0xC0));
+        p.drawText(label, Qt::AlignCenter, name);
+    }
+    if (m_form.HelpShown && !m_form.ScoreShown) {
+        const QRect area = m_picture2->rect();
+        const int panelTop = TwipsToPx(m_form.fraPanel.top, m_form.TwipsPerPixel);
+        QRect page = area.adjusted(24, 16, -24, 0);
+        page.setBottom(std::max(page.top() + 100, std::min(area.bottom(), panelTop) - 16));
+        p.setPen(QColor(0x60, 0x60, 0x60));
+        p.setBrush(QColor(0xFA, 0xFA, 0xF5));
+        p.drawRoundedRect(page, 8, 8);
+        QTextDocument doc;
+        QFont font("Arial");
+        font.setPixelSize(page.width() < 700 ? 13 : 15);
+        doc.setDefaultFont(font);
+        doc.setDefaultStyleSheet("body, p { color: #1A1A1A; } h2 { color: #3A1A5A; }");
+        doc.setHtml(QString::fromUtf8(kHelpText));
+        doc.setTextWidth(page.width() - 32);
+        p.save();
+        p.translate(page.topLeft() + QPoint(16, 8));
+        doc.drawContents(&p, QRectF(0, 0, page.width() - 32, page.height() - 16));
+        p.restore();
     }
 }
 

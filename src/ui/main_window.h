@@ -10,9 +10,12 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QAction;
+class QKeyEvent;
+class QPainter;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -43,6 +46,8 @@ public:
 
     /// Sizes the window for the design size in twips and centres it on its screen.
     void PlaceAtDesignSize();
+    /// Sizes the window (frame included, kept inside the screen's free area) and centres it.
+    void PlaceAtSize(QSize size);
 
     /// Runs the procedure of a toolbar button as a click would.
     void ClickToolbar(const std::string& key);
@@ -103,6 +108,10 @@ private:
     void SyncTimers();
     bool PianoChanged();
     void AreaResized();
+    /// The computer keyboard: notes, octave shifts and scrolling; true when the key was used.
+    bool HandleKey(QKeyEvent* event);
+    /// What is drawn over the score picture: the pointed note, the measure outline, the help page.
+    void PaintOverlay(QPainter& painter);
 
     Form1& m_form;
     AppHost& m_host;
@@ -126,6 +135,8 @@ private:
         bool operator==(const PianoLook&) const = default;
     };
     std::array<PianoLook, 88> m_pianoShown{};
+    /// The piano frame's width and the computer keyboard's octave at the last refresh.
+    std::pair<std::int32_t, std::int32_t> m_pianoFrameShown{-1, -1};
     QLabel* m_scoreName = nullptr;
     QLabel* m_grade = nullptr;
     std::function<void()> m_newExercise;
@@ -140,6 +151,8 @@ private:
     std::function<void()> m_afterEvent;
     bool m_shown = false;
     bool m_syncing = false;
+    /// Computer keys held down and the notes they started (an octave shift leaves them alone).
+    std::map<int, int> m_heldKeys;
 };
 
 } // namespace scorvia

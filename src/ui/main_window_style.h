@@ -3,7 +3,8 @@
 namespace scorvia {
 
 /// The look of the main window: a black window with a dark control panel, light captions and
-/// white figures. Kept apart from the widget code so the colours are in one place.
+/// white figures; the dialogs it owns keep dark text on a light ground (contrast well above 4.5:1).
+/// Kept apart from the widget code so the colours are in one place.
 inline const char* const kMainWindowStyle = R"(
 QMainWindow, QWidget#FormArea { background: #000000; }
 QMenuBar { background: #0C0E11; color: #C9CED6; border-bottom: 1px solid #1E2227; }
@@ -43,6 +44,9 @@ QScrollBar#VScroll1::up-arrow:vertical, QScrollBar#VScroll1::down-arrow:vertical
 QScrollBar#VScroll1::add-page:vertical, QScrollBar#VScroll1::sub-page:vertical { background: none; }
 QProgressBar#ProgressBar1 { background: #101215; border: none; }
 QProgressBar#ProgressBar1::chunk { background: #6B4FA0; }
+QMessageBox, QDialog#frmMidi, QDialog#frmInet { background: #F4F5F7; }
+QMessageBox QLabel, QDialog#frmMidi QLabel, QDialog#frmInet QLabel { color: #1A1C20; font-size: 10pt; }
+QDialog#frmMidi QLabel#lblOK { color: #FFFFFF; background: #4A3A78; border-radius: 4px; padding: 4px; font-weight: bold; }
 QToolTip { background: #1C2026; color: #E8EBEF; border: 1px solid #3A3F46; padding: 2px 4px; }
 )";
 

@@ -40,6 +40,16 @@ MidiDialog::MidiDialog(Form1& form, QWidget* parent) : QDialog(parent), m_form(f
     layout->addWidget(MakeLabel(state.lblMidiIn, "lblMidiIn", this));
     m_lstMidiIn = MakeList(state.lstMidiIn, "lstMidiIn", this);
     layout->addWidget(m_lstMidiIn);
+    if (state.lstMidiIn.items.empty()) {
+        // Said here once, instead of as errors of the sound system.
+        auto* none = new QLabel(tr("No MIDI keyboard was found. You can play on the on-screen piano or on "
+                                   "the computer keyboard (see Help)."),
+                                this);
+        none->setObjectName("lblNoMidiIn");
+        none->setWordWrap(true);
+        layout->addWidget(none);
+        m_lstMidiIn->setMaximumHeight(40);
+    }
     layout->addWidget(MakeLabel(state.lblMidiOut, "lblMidiOut", this));
     m_lstMidiOut = MakeList(state.lstMidiOut, "lstMidiOut", this);
     layout->addWidget(m_lstMidiOut);

@@ -1,5 +1,6 @@
 #include "ui/piano_widget.h"
 
+#include "app/computer_keyboard.h"
 #include "midi/sounding_notes.h"
 #include "state/form1.h"
 
@@ -47,6 +48,18 @@ protected:
         QString caption = QString::fromStdString(key.text);
         caption.replace("\r\n", "\n");
         painter.drawText(rect(), Qt::AlignCenter, caption);
+        // The computer key that plays this note, where the player's eye finds it: below the black
+        // keys on a white key, near the top of a black key.
+        if (const char letter = ComputerKeyboard::KeyOf(m_index + 21, m_form.KeyboardBase); letter != 0) {
+            QFont small("Arial");
+            small.setPixelSize(std::max(8, width() / 2));
+            small.setBold(true);
+            painter.setFont(small);
+            painter.setPen(key.IsBlack ? QColor(0xE0, 0xE0, 0xE0) : QColor(0x50, 0x50, 0x80));
+            const int top = key.IsBlack ? 2 : height() * 6 / 10;
+            painter.drawText(QRect(0, top, width(), height() / 4), Qt::AlignHCenter | Qt::AlignTop,
+                             QString(QChar(letter)));
+        }
     }
 
     void mousePressEvent(QMouseEvent* event) override {
@@ -84,11 +97,21 @@ PianoWidget::PianoWidget(Form1& form, QWidget* parent) : QWidget(parent), m_form
 
 void PianoWidget::Refresh() {
     const int twipsPerPixel = m_form.TwipsPerPixel > 0 ? m_form.TwipsPerPixel : 15;
+    // The keys are narrowed to the frame's width when the window is narrower than the piano.
+    std::int32_t natural = 0;
+    for (const PianoKey& key : m_form.piano.key) {
+        natural = std::max(natural, key.left + key.width);
+    }
+    const double scale = natural > 0 && m_form.fraPiano.width > 0 && m_form.fraPiano.width < natural
+                             ? static_cast<double>(m_form.fraPiano.width) / natural
+                             : 1.0;
     int width = 0, height = 0;
     for (std::size_t k = 0; k < m_keys.size(); ++k) {
         const PianoKey& key = m_form.piano.key[k];
         PianoKeyWidget* widget = m_keys[k];
-        widget->setGeometry(key.left / twipsPerPixel, key.top / twipsPerPixel, key.width / twipsPerPixel,
+        const int left = static_cast<int>(key.left * scale / twipsPerPixel);
+        const int right = static_cast<int>((key.left + key.width) * scale / twipsPerPixel);
+        widget->setGeometry(left, key.top / twipsPerPixel, std::max(2, right - left),
                             key.height / twipsPerPixel);
         widget->setEnabled(key.enabled);
         widget->setVisible(key.visible);
@@ -96,7 +119,9 @@ void PianoWidget::Refresh() {
         height = std::max(height, widget->geometry().bottom() + 1);
         widget->update();
     }
-    setMinimumSize(width, height);
+    setMinimumSize(0, 0);
+    (void)width;
+    (void)height;
 }
 
 } // namespace scorvia

@@ -2,8 +2,10 @@
 
 #include "engrave/replay.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QWheelEvent>
 
 namespace scorvia {
 
@@ -17,6 +19,33 @@ QColor ColourFromBgr(std::uint32_t bgr) {
 PictureBox::PictureBox(const QString& objectName, QWidget* parent) : QWidget(parent) {
     setObjectName(objectName);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // The hand over notes and ornament signs needs the pointer's moves without a button down.
+    setMouseTracking(true);
+}
+
+void PictureBox::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && m_mouse.press) {
+        m_mouse.press(event->position().toPoint());
+    }
+}
+
+void PictureBox::mouseMoveEvent(QMouseEvent* event) {
+    if (m_mouse.move) {
+        m_mouse.move(event->position().toPoint(), (event->buttons() & Qt::LeftButton) != 0);
+    }
+}
+
+void PictureBox::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && m_mouse.release) {
+        m_mouse.release();
+    }
+}
+
+void PictureBox::wheelEvent(QWheelEvent* event) {
+    if (m_mouse.wheel) {
+        m_mouse.wheel(event->angleDelta().y());
+        event->accept();
+    }
 }
 
 void PictureBox::SetImage(const QImage* image) {
@@ -37,6 +66,9 @@ void PictureBox::paintEvent(QPaintEvent*) {
     if (m_image != nullptr && !m_image->isNull()) {
         painter.drawImage(0, 0, *m_image);
     }
+    if (m_overlay) {
+        m_overlay(painter);
+    }
 }
 
 // --- PictureSlide and its thumb -----------------------------------------------------------------
@@ -50,8 +82,20 @@ public:
         setAttribute(Qt::WA_TranslucentBackground);
         setCursor(Qt::SizeVerCursor);
     }
+    std::function<void(int)> dragged;
 
 protected:
+    void mousePressEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton) {
+            m_grabY = qRound(event->position().y());
+        }
+    }
+    void mouseMoveEvent(QMouseEvent* event) override {
+        if ((event->buttons() & Qt::LeftButton) != 0 && dragged) {
+            dragged(mapToParent(event->position().toPoint()).y() - m_grabY);
+        }
+    }
+
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
@@ -68,12 +112,20 @@ protected:
             painter.drawLine(QPointF(r.left() + 5, y), QPointF(r.right() - 5, y));
         }
     }
+
+private:
+    int m_grabY = 0;
 };
 
 } // namespace
 
 SliderPicture::SliderPicture(QWidget* parent) : QWidget(parent), m_thumb(new SliderThumb(this)) {
     setObjectName("PictureSlide");
+    static_cast<SliderThumb*>(m_thumb)->dragged = [this](int topPx) {
+        if (m_dragged) {
+            m_dragged(topPx);
+        }
+    };
 }
 
 void SliderPicture::paintEvent(QPaintEvent*) {

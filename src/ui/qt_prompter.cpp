@@ -6,9 +6,24 @@ namespace scorvia {
 
 PromptAnswer QtPrompter::MessageBox(const std::string& text, const std::string& title, PromptButtons buttons,
                                     PromptIcon icon) {
+    return Show(text, {}, title, buttons, icon);
+}
+
+PromptAnswer QtPrompter::MessageBoxWithDetail(const std::string& text, const std::string& detail,
+                                              const std::string& title, PromptButtons buttons,
+                                              PromptIcon icon) {
+    return Show(text, detail, title, buttons, icon);
+}
+
+PromptAnswer QtPrompter::Show(const std::string& text, const std::string& detail, const std::string& title,
+                              PromptButtons buttons, PromptIcon icon) {
     QMessageBox box(m_owner);
+    box.setObjectName("msgPrompt");
     box.setWindowTitle(QString::fromStdString(title));
     box.setText(QString::fromStdString(text));
+    if (!detail.empty()) {
+        box.setDetailedText(QString::fromStdString(detail));
+    }
     switch (icon) {
     case PromptIcon::Information:
         box.setIcon(QMessageBox::Information);

@@ -14,8 +14,13 @@ public:
 
     PromptAnswer MessageBox(const std::string& text, const std::string& title, PromptButtons buttons,
                             PromptIcon icon) override;
+    PromptAnswer MessageBoxWithDetail(const std::string& text, const std::string& detail,
+                                      const std::string& title, PromptButtons buttons,
+                                      PromptIcon icon) override;
 
 private:
+    PromptAnswer Show(const std::string& text, const std::string& detail, const std::string& title,
+                      PromptButtons buttons, PromptIcon icon);
     QWidget* m_owner;
 };
 

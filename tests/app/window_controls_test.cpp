@@ -125,12 +125,29 @@ TEST(Layout, AMinimisedWindowGivesNoNegativeSizes) {
     EXPECT_EQ(w.f.fraPanel.top, 6340);
 }
 
-TEST(Layout, PanelFramesNeverOverlapAtAnyWidth) {
+TEST(Layout, PanelFramesNeverOverlapAndFitFrom800Pixels) {
     LoadedWindow w;
-    for (std::int32_t width = 3000; width <= 30000; width += 1500) {
+    const auto overlap = [](const Control& a, const Control& b) {
+        return a.left < b.left + b.width && b.left < a.left + a.width && a.top < b.top + b.height &&
+               b.top < a.top + a.height;
+    };
+    for (std::int32_t width = 3000; width <= 30000; width += 750) {
         Form1_Resize(w.f, w.host, width, 8040);
-        EXPECT_GE(w.f.fraTitle.left, w.f.fraScores.left + w.f.fraScores.width) << width;
-        EXPECT_GE(w.f.fraOptions.left, w.f.fraTitle.left + w.f.fraTitle.width) << width;
+        const Control* frames[] = {&w.f.fraScores, &w.f.fraTitle, &w.f.fraOptions};
+        for (int i = 0; i < 3; ++i) {
+            for (int j = i + 1; j < 3; ++j) {
+                EXPECT_FALSE(overlap(*frames[i], *frames[j])) << width << ": frames " << i << ", " << j;
+            }
+            // From a window 800 pixels wide (the toolbar takes some), every frame is whole.
+            if (width >= 11000) {
+                EXPECT_LE(frames[i]->left + frames[i]->width, w.f.fraPanel.width) << width << ": frame " << i;
+                EXPECT_LE(frames[i]->top + frames[i]->height, w.f.fraPanel.height)
+                    << width << ": frame " << i;
+            }
+        }
+        // The piano is never wider than the window.
+        EXPECT_LE(w.f.fraPiano.left + w.f.fraPiano.width, width) << width;
+        EXPECT_GE(w.f.fraPiano.left, 0) << width;
     }
 }
 

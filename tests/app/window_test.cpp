@@ -118,7 +118,8 @@ TEST(Options, BuzzerVolumeSteps) {
         ToolbarMus_ButtonClick(w.f, w.host, "VOLUME");
         velocities.push_back(w.f.BuzzVelocity);
     }
-    EXPECT_EQ(velocities, (std::vector<int>{0, 32, 64, 96, 0, 32}));
+    // Quieter, then silent, then loud again: never silent on the first click.
+    EXPECT_EQ(velocities, (std::vector<int>{80, 40, 0, 127, 80, 40}));
 }
 
 TEST(Options, TogglesKeepPictureAndTooltipInStep) {
@@ -175,22 +176,24 @@ TEST(Layout, ResizePlacesTheParts) {
         std::int32_t w, h;
         bool pianoCentred;
         bool titleCentred;
-    } cases[] = {{20000, 9000, true, true}, {14865, 8040, false, true}, {9000, 6000, false, false}};
+    } cases[] = {{20000, 9000, true, true}, {14865, 8040, false, true}, {9000, 6000, false, true}};
     for (const auto& c : cases) {
         Window w;
         Form1_Resize(w.f, w.host, c.w, c.h);
         EXPECT_EQ(w.f.Picture2.width, c.w - 140);
         EXPECT_EQ(w.f.Picture1.height, c.h - 600);
-        EXPECT_EQ(w.f.fraPanel.top, c.h - 1700);
+        // A narrow window gives the panel a second row.
+        const std::int32_t panelTop = c.w >= kPanelOneRowWidth ? c.h - 1700 : c.h - 2850;
+        EXPECT_EQ(w.f.fraPanel.top, panelTop);
         EXPECT_EQ(w.f.fraPianoBase.top, c.h + 100);
-        EXPECT_EQ(w.f.fraVSlide.height, c.h - 1700);
-        EXPECT_EQ(w.f.PictureSlide.height, c.h - 1800);
-        EXPECT_EQ(w.f.ProgressBar1.top, c.h - 1800);
-        EXPECT_EQ(w.f.fraPiano.left, c.pianoCentred ? (c.w - kPianoWidth) / 2 : 0) << c.w;
+        EXPECT_EQ(w.f.fraVSlide.height, panelTop);
+        EXPECT_EQ(w.f.PictureSlide.height, panelTop - 100);
+        EXPECT_EQ(w.f.ProgressBar1.top, panelTop - 100);
+        // A window narrower than the piano narrows it, centred between the side margins.
+        EXPECT_EQ(w.f.fraPiano.left, c.pianoCentred ? (c.w - kPianoWidth) / 2 : kPianoSideRoom) << c.w;
         const std::int32_t centred = (c.w - w.f.fraTitle.width) / 2;
         EXPECT_EQ(w.f.fraTitle.left, c.titleCentred ? centred : w.f.fraScores.left + w.f.fraScores.width)
             << c.w;
-        EXPECT_GE(w.f.fraOptions.left, w.f.fraTitle.left + w.f.fraTitle.width) << c.w;
     }
 }
 
