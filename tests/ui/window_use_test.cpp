@@ -5,6 +5,7 @@
 #include "app/computer_keyboard.h"
 #include "app/score_open.h"
 #include "midi/loopback/loopback_driver.h"
+#include "model/score_document.h"
 #include "state/form1.h"
 #include "ui/app_host.h"
 #include "ui/main_window.h"
@@ -131,30 +132,42 @@ double BlackShare(const QImage& image) {
     return all > 0 ? static_cast<double>(black) / all : 1.0;
 }
 
-/// Clicks the label of that name inside the modal dialog of that name once it is up.
-bool ClickInDialog(const char* dialogName, const char* labelName) {
-    if (!WaitFor([&] {
+/// Clicks, as the user would, a label inside each modal dialog that comes up (by the dialog's
+/// name). Modal dialogs run event loops of their own, so this watches from a timer.
+struct DialogClicker {
+    std::vector<std::pair<QString, QString>> targets; ///< dialog name, label name
+    std::vector<QString> clicked;
+    QTimer timer;
+    explicit DialogClicker(std::vector<std::pair<QString, QString>> t) : targets(std::move(t)) {
+        timer.setInterval(30);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
             QWidget* modal = QApplication::activeModalWidget();
-            return modal != nullptr && modal->objectName() == dialogName && modal->isVisible();
-        })) {
-        return false;
+            if (modal == nullptr || !modal->isVisible()) {
+                return;
+            }
+            for (const auto& [dialog, label] : targets) {
+                if (modal->objectName() != dialog || clicked.size() >= targets.size()) {
+                    continue;
+                }
+                if (auto* target = modal->findChild<QWidget*>(label)) {
+                    clicked.push_back(dialog);
+                    QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, target->rect().center());
+                    return;
+                }
+            }
+        });
+        timer.start();
     }
-    QWidget* modal = QApplication::activeModalWidget();
-    auto* target = modal->findChild<QWidget*>(labelName);
-    if (target == nullptr) {
-        return false;
-    }
-    QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, target->rect().center());
-    return WaitFor([&] { return QApplication::activeModalWidget() != modal; });
-}
+};
 
 TEST(WindowUse, NormalStartShowsTheScoreOnItsPictureNotBlack) {
     // As the program starts with a score on its command line: the score opens while the splash is up.
     UseWindow w(false);
+    DialogClicker clicker({{"frmSplash", "lblClose"}, {"frmMidi", "lblOK"}});
     QTimer::singleShot(0, w.window.get(), [&] { w.window->OpenScore(kScale); });
-    ASSERT_TRUE(ClickInDialog("frmSplash", "lblClose")) << "the splash did not come and go";
-    ASSERT_TRUE(ClickInDialog("frmMidi", "lblOK")) << "the device dialog did not come and go";
-    ASSERT_TRUE(WaitFor([&] { return w.form->Activated && QApplication::activeModalWidget() == nullptr; }));
+    ASSERT_TRUE(WaitFor([&] { return clicker.clicked.size() == 2 && QApplication::activeModalWidget() == nullptr; }))
+        << "the splash and the device dialog did not come and go";
+    ASSERT_TRUE(w.form->Activated);
     ASSERT_TRUE(w.form->ScoreLoaded);
     Pause(400); // several run-timer ticks replay the view
     const QImage shot = w.Picture()->grab().toImage();
