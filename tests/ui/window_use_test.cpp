@@ -9,6 +9,7 @@
 #include "state/form1.h"
 #include "ui/app_host.h"
 #include "ui/main_window.h"
+#include "pointing/score_pointing.h"
 #include "ui/picture_box.h"
 #include "ui/score_loading.h"
 
@@ -23,9 +24,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -385,6 +388,171 @@ TEST(WindowUse, TheTempoBarsUpArrowRaisesTheTempo) {
     EXPECT_GT(std::stoi(w.form->txtTempo.text), before);
     bar->triggerAction(QAbstractSlider::SliderToMinimum); // the thumb at the top
     EXPECT_EQ(w.form->txtTempo.text, "260");
+}
+
+} // namespace
+} // namespace scorvia
+
+namespace scorvia {
+namespace {
+
+TEST(WindowUse, TheWheelKeysDragAndSliderScrollTheScoreOutsideARun) {
+    UseWindow w;
+    ASSERT_TRUE(WaitFor([&] { return w.form->Activated; }));
+    w.window->OpenScore(SCORVIA_SOURCE_DIR "/library/Grade 3/minuet_in_g.xml");
+    ASSERT_TRUE(w.form->ScoreShown);
+    const float most = MaxScrollOffset(*w.form);
+    ASSERT_GT(most, 0.0f) << "the score fits the view: nothing to scroll";
+    PictureBox* picture = w.Picture();
+    const QImage top = w.host->Picture2Image().copy();
+
+    // The wheel, one notch down.
+    QWheelEvent wheel(QPointF(100, 100), picture->mapToGlobal(QPointF(100, 100)), QPoint(), QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(picture, &wheel);
+    const float afterWheel = w.form->view.ScrollOffset;
+    EXPECT_GT(afterWheel, 0.0f);
+    EXPECT_NE(w.host->Picture2Image(), top) << "the view did not move";
+    EXPECT_GT(w.form->imgVSlide.top, 0) << "the slider thumb did not follow";
+
+    // Keys: End, Home, Page Down, the arrows.
+    QTest::keyClick(w.window.get(), Qt::Key_End);
+    EXPECT_FLOAT_EQ(w.form->view.ScrollOffset, most);
+    QTest::keyClick(w.window.get(), Qt::Key_PageDown);
+    EXPECT_FLOAT_EQ(w.form->view.ScrollOffset, most) << "never past the end";
+    QTest::keyClick(w.window.get(), Qt::Key_Home);
+    EXPECT_FLOAT_EQ(w.form->view.ScrollOffset, 0.0f);
+    EXPECT_EQ(w.form->imgVSlide.top, 0);
+    QTest::keyClick(w.window.get(), Qt::Key_PageDown);
+    const float page = w.form->view.ScrollOffset;
+    EXPECT_GT(page, afterWheel);
+    QTest::keyClick(w.window.get(), Qt::Key_Up);
+    EXPECT_LT(w.form->view.ScrollOffset, page);
+    QTest::keyClick(w.window.get(), Qt::Key_Home);
+
+    // Dragging the score up brings later measures into view.
+    QTest::mousePress(picture, Qt::LeftButton, Qt::NoModifier, QPoint(300, 300));
+    for (int y = 290; y >= 200; y -= 10) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(300, y), picture->mapToGlobal(QPointF(300, y)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(picture, &move);
+    }
+    QTest::mouseRelease(picture, Qt::LeftButton, Qt::NoModifier, QPoint(300, 200));
+    EXPECT_GT(w.form->view.ScrollOffset, 0.0f);
+
+    // The slider's thumb dragged to the bottom of its track shows the end.
+    QWidget* thumb = w.window->findChild<QWidget*>("imgVSlide");
+    ASSERT_NE(thumb, nullptr);
+    ASSERT_TRUE(thumb->isVisible());
+    QTest::mousePress(thumb, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    QMouseEvent down(QEvent::MouseMove, QPointF(5, 2000), thumb->mapToGlobal(QPointF(5, 2000)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(thumb, &down);
+    EXPECT_FLOAT_EQ(w.form->view.ScrollOffset, most);
+
+    // A run moves the view itself: the keys leave it alone then.
+    w.window->ToolbarAction("START")->trigger();
+    ASSERT_TRUE(w.form->RunActive);
+    const float during = w.form->view.ScrollOffset;
+    QTest::keyClick(w.window.get(), Qt::Key_End);
+    EXPECT_FLOAT_EQ(w.form->view.ScrollOffset, during);
+    w.window->ToolbarAction("START")->trigger();
+}
+
+TEST(WindowUse, AtEightHundredBySixHundredThePanelAndPianoFitAndTheHiddenPianoLeavesNoStrip) {
+    UseWindow w(true, 1, QSize(800, 600));
+    ASSERT_TRUE(WaitFor([&] { return w.form->Activated; }));
+    w.window->OpenScore(kScale);
+    QWidget* area = w.window->FormArea();
+    QWidget* panel = w.window->findChild<QWidget*>("fraPanel");
+    const QRect inArea = area->rect();
+    for (const char* name : {"fraScores", "fraTitle", "fraOptions", "lblQuit", "lblCorrect", "txtTempo"}) {
+        QWidget* part = w.window->findChild<QWidget*>(name);
+        ASSERT_NE(part, nullptr) << name;
+        const QRect r(part->mapTo(area, QPoint(0, 0)), part->size());
+        EXPECT_TRUE(inArea.contains(r)) << name << " is cut off";
+    }
+    // The piano slides up onto the panel's top edge: all of it in view, nothing of the panel covered.
+    w.window->ClickToolbar("PIANO");
+    QWidget* piano = w.window->findChild<QWidget*>("fraPianoBase");
+    QWidget* keys = w.window->findChild<QWidget*>("fraPiano");
+    ASSERT_TRUE(WaitFor([&] { return w.form->fraPianoBase.top + w.form->fraPianoBase.height <= w.form->fraPanel.top; },
+                        15000));
+    Pause(200);
+    const QRect pianoRect(piano->mapTo(area, QPoint(0, 0)), piano->size());
+    const QRect keysRect(keys->mapTo(area, QPoint(0, 0)), keys->size());
+    EXPECT_LE(pianoRect.bottom(), panel->geometry().top()) << "the piano covers the panel";
+    EXPECT_TRUE(inArea.contains(keysRect)) << "the piano is cut off";
+    w.window->grab().save(SCORVIA_BINARY_DIR "/gui-800x600-piano.png");
+    // Hidden again: wholly out of view.
+    w.window->ClickToolbar("PIANO");
+    ASSERT_TRUE(WaitFor([&] { return !piano->isVisible(); }, 15000)) << "a strip of keys stays in view";
+}
+
+/// WCAG contrast ratio of two colours.
+double Contrast(QColor a, QColor b) {
+    const auto lum = [](QColor c) {
+        const auto ch = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * ch(c.redF()) + 0.7152 * ch(c.greenF()) + 0.0722 * ch(c.blueF());
+    };
+    const double la = lum(a), lb = lum(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+TEST(WindowUse, MessageTextIsReadable) {
+    UseWindow w;
+    ASSERT_TRUE(WaitFor([&] { return w.form->Activated; }));
+    // A message box of the window, as the window's styles paint it.
+    QMessageBox box(w.window.get());
+    box.setText("The score could not be opened.");
+    box.show();
+    QApplication::processEvents();
+    const QImage shot = box.grab().toImage();
+    QLabel* text = nullptr;
+    for (QLabel* l : box.findChildren<QLabel*>()) {
+        if (l->text().startsWith("The score")) {
+            text = l;
+        }
+    }
+    ASSERT_NE(text, nullptr);
+    const QColor fore = text->palette().color(text->foregroundRole());
+    const QColor back = shot.pixelColor(2, 2);
+    EXPECT_GE(Contrast(fore, back), 4.5) << fore.name().toStdString() << " on " << back.name().toStdString();
+    box.close();
+}
+
+} // namespace
+} // namespace scorvia
+
+namespace scorvia {
+namespace {
+
+TEST(WindowUse, PressingAnOrnamentSignShowsItsCloseUpUntilTheRelease) {
+    UseWindow w;
+    ASSERT_TRUE(WaitFor([&] { return w.form->Activated; }));
+    w.form->ServerBase = SCORVIA_SOURCE_DIR "/tests/cli/fixtures";
+    w.window->OpenScore(SCORVIA_SOURCE_DIR "/tests/cli/fixtures/turn_score.musicxml");
+    ASSERT_TRUE(w.form->ScoreShown);
+    const InsertRecord* turn = nullptr;
+    for (const InsertRecord& r : w.form->score.Inserts) {
+        if (r.InsertNoteCount > 0) {
+            turn = &r;
+        }
+    }
+    ASSERT_NE(turn, nullptr) << "the realization was not read";
+    const QPoint sign((turn->BoxLeft + turn->BoxRight) / 2, (turn->BoxTop + turn->BoxBottom) / 2);
+    const QImage before = w.host->Picture2Image().copy();
+    PictureBox* picture = w.Picture();
+    QTest::mousePress(picture, Qt::LeftButton, Qt::NoModifier, sign);
+    EXPECT_GE(w.form->overlay.closeUpInsert, 0);
+    const QImage shown = w.host->Picture2Image().copy();
+    shown.save(SCORVIA_BINARY_DIR "/gui-close-up.png");
+    EXPECT_NE(shown, before) << "no close-up was drawn";
+    // The close-up's white frame lies above and left of the sign: a point inside its top-left corner.
+    EXPECT_EQ(shown.pixelColor(turn->BoxLeft - 153, turn->BoxTop - 85), QColor(Qt::white));
+    QTest::mouseRelease(picture, Qt::LeftButton, Qt::NoModifier, sign);
+    EXPECT_EQ(w.form->overlay.closeUpInsert, -1);
+    EXPECT_EQ(w.host->Picture2Image(), before) << "the close-up stayed after the release";
 }
 
 } // namespace
