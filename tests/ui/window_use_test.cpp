@@ -6,10 +6,10 @@
 #include "app/score_open.h"
 #include "midi/loopback/loopback_driver.h"
 #include "model/score_document.h"
+#include "pointing/score_pointing.h"
 #include "state/form1.h"
 #include "ui/app_host.h"
 #include "ui/main_window.h"
-#include "pointing/score_pointing.h"
 #include "ui/picture_box.h"
 #include "ui/score_loading.h"
 
@@ -168,8 +168,9 @@ TEST(WindowUse, NormalStartShowsTheScoreOnItsPictureNotBlack) {
     UseWindow w(false);
     DialogClicker clicker({{"frmSplash", "lblClose"}, {"frmMidi", "lblOK"}});
     QTimer::singleShot(0, w.window.get(), [&] { w.window->OpenScore(kScale); });
-    ASSERT_TRUE(WaitFor([&] { return clicker.clicked.size() == 2 && QApplication::activeModalWidget() == nullptr; }))
-        << "the splash and the device dialog did not come and go";
+    ASSERT_TRUE(WaitFor([&] {
+        return clicker.clicked.size() == 2 && QApplication::activeModalWidget() == nullptr;
+    })) << "the splash and the device dialog did not come and go";
     ASSERT_TRUE(w.form->Activated);
     ASSERT_TRUE(w.form->ScoreLoaded);
     Pause(400); // several run-timer ticks replay the view
@@ -433,8 +434,8 @@ TEST(WindowUse, TheWheelKeysDragAndSliderScrollTheScoreOutsideARun) {
     // Dragging the score up brings later measures into view.
     QTest::mousePress(picture, Qt::LeftButton, Qt::NoModifier, QPoint(300, 300));
     for (int y = 290; y >= 200; y -= 10) {
-        QMouseEvent move(QEvent::MouseMove, QPointF(300, y), picture->mapToGlobal(QPointF(300, y)), Qt::NoButton,
-                         Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, QPointF(300, y), picture->mapToGlobal(QPointF(300, y)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(picture, &move);
     }
     QTest::mouseRelease(picture, Qt::LeftButton, Qt::NoModifier, QPoint(300, 200));
@@ -476,8 +477,9 @@ TEST(WindowUse, AtEightHundredBySixHundredThePanelAndPianoFitAndTheHiddenPianoLe
     w.window->ClickToolbar("PIANO");
     QWidget* piano = w.window->findChild<QWidget*>("fraPianoBase");
     QWidget* keys = w.window->findChild<QWidget*>("fraPiano");
-    ASSERT_TRUE(WaitFor([&] { return w.form->fraPianoBase.top + w.form->fraPianoBase.height <= w.form->fraPanel.top; },
-                        15000));
+    ASSERT_TRUE(WaitFor(
+        [&] { return w.form->fraPianoBase.top + w.form->fraPianoBase.height <= w.form->fraPanel.top; },
+        15000));
     Pause(200);
     const QRect pianoRect(piano->mapTo(area, QPoint(0, 0)), piano->size());
     const QRect keysRect(keys->mapTo(area, QPoint(0, 0)), keys->size());
@@ -492,7 +494,9 @@ TEST(WindowUse, AtEightHundredBySixHundredThePanelAndPianoFitAndTheHiddenPianoLe
 /// WCAG contrast ratio of two colours.
 double Contrast(QColor a, QColor b) {
     const auto lum = [](QColor c) {
-        const auto ch = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        const auto ch = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
         return 0.2126 * ch(c.redF()) + 0.7152 * ch(c.greenF()) + 0.0722 * ch(c.blueF());
     };
     const double la = lum(a), lb = lum(b);

@@ -1,5 +1,9 @@
 #include "midi/rtmidi/rtmidi_driver.h"
 
+#if defined(__linux__)
+#include <unistd.h>
+#endif
+
 #include "midi/midi_log.h"
 #include "midi/system_env.h"
 
@@ -106,6 +110,15 @@ RtMidiDriver::RtMidiDriver(std::string clientName) : m_clientName(std::move(clie
 RtMidiDriver::~RtMidiDriver() = default;
 
 bool RtMidiDriver::Available() {
+#if defined(__linux__)
+    // Without the sequencer device the probe below fails, and the MIDI library writes its error to
+    // the terminal before it throws: look first, quietly.
+    if (m_api == RtMidi::LINUX_ALSA && ::access("/dev/snd/seq", R_OK | W_OK) != 0) {
+        MidiLog(MidiLogLevel::Info, "rtmidi: no ALSA sequencer (/dev/snd/seq)");
+        m_available = false;
+        return false;
+    }
+#endif
     try {
         // Creating the client is the test: it throws when there is no sequencer.
         RtMidiIn probe(static_cast<RtMidi::Api>(m_api), m_clientName + "-probe");
