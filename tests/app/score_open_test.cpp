@@ -73,7 +73,7 @@ TEST(OpenScore, ALoadedScoreEnablesTheRunButtonsAndTakesTheWholeScoreAsRange) {
     EXPECT_EQ(w.host.Count("DrawMusic(true)"), 1);
 }
 
-TEST(OpenScore, AFailedLoadShowsCodeAndReasonAndLeavesNothingLoaded) {
+TEST(OpenScore, AFailedLoadIsReportedAndKeepsTheScoreThatWasLoaded) {
     struct Case {
         const char* name;
         std::string bytes;
@@ -82,33 +82,51 @@ TEST(OpenScore, AFailedLoadShowsCodeAndReasonAndLeavesNothingLoaded) {
         {"broken.xml", "<score-partwise><part>", LoadErrorCode::ParseError},
         {"other.xml", "<opus/>", LoadErrorCode::NotScorePartwise},
         {"fake.mxl", std::string("PK\x03\x04 not a zip", 14), LoadErrorCode::BadArchive},
+        {"plain.mxl", "<score-partwise><part>", LoadErrorCode::BadArchive}, // no zip at all
     };
     for (const Case& c : cases) {
         OpenWindow w;
-        // A good score first: the failed one must not leave its buttons enabled.
-        w.Open(w.folder.Write("good.xml", TwoMeasures()));
+        const std::string good = w.folder.Write("good.xml", TwoMeasures());
+        w.Open(good);
         ASSERT_TRUE(w.f.ScoreLoaded);
+        const PracticeRange range = w.f.range;
+        w.host.calls.clear();
         w.Open(w.folder.Write(c.name, c.bytes));
         ASSERT_EQ(w.host.messages.size(), 1u) << c.name;
+        // What happened in words, then the detail: the file, the reason and the code.
         const std::string& m = w.host.messages[0];
+        EXPECT_NE(m.find("could not be opened"), std::string::npos) << m;
         EXPECT_NE(m.find("Error Code: " + std::to_string(static_cast<int>(c.code))), std::string::npos)
             << c.name << ": " << m;
         EXPECT_NE(m.find(c.name), std::string::npos) << m;
-        EXPECT_FALSE(w.f.ScoreLoaded) << c.name;
-        EXPECT_FALSE(w.f.ScoreShown) << c.name;
-        std::string image;
-        EXPECT_FALSE(w.Button("START", &image)) << c.name;
-        EXPECT_EQ(image, "STARTDIS");
+        // The score that was open stays open, on show, with its name and range.
+        EXPECT_TRUE(w.f.ScoreLoaded) << c.name;
+        EXPECT_TRUE(w.f.ScoreShown) << c.name;
+        EXPECT_EQ(w.f.FilePath, good);
+        EXPECT_EQ(w.f.range.RangeEndMeasure, range.RangeEndMeasure);
+        EXPECT_EQ(w.f.range.RangeEndOrdinal, range.RangeEndOrdinal);
+        EXPECT_TRUE(w.Button("START")) << c.name;
         EXPECT_TRUE(w.Button("DIRECTORY"));
-        // The window is usable: not busy, enabled, the title on show, and the next score loads.
         EXPECT_FALSE(w.f.BusyPointer);
         EXPECT_TRUE(w.f.Enabled);
         EXPECT_TRUE(w.f.Stopped);
-        EXPECT_EQ(w.host.calls.back(), "PaintTitle");
-        w.Open(w.folder.path().string() + "/good.xml");
-        EXPECT_TRUE(w.f.ScoreLoaded) << c.name;
-        EXPECT_TRUE(w.Button("START"));
+        EXPECT_EQ(w.host.Count("PaintTitle"), 0) << c.name;
     }
+}
+
+TEST(OpenScore, AFailedFirstLoadLeavesTheTitleAndNothingLoaded) {
+    OpenWindow w;
+    w.Open(w.folder.Write("broken.xml", "<score-partwise><part>"));
+    ASSERT_EQ(w.host.messages.size(), 1u);
+    EXPECT_FALSE(w.f.ScoreLoaded);
+    EXPECT_FALSE(w.f.ScoreShown);
+    std::string image;
+    EXPECT_FALSE(w.Button("START", &image));
+    EXPECT_EQ(image, "STARTDIS");
+    EXPECT_EQ(w.host.calls.back(), "PaintTitle");
+    w.Open(w.folder.Write("good.xml", TwoMeasures()));
+    EXPECT_TRUE(w.f.ScoreLoaded);
+    EXPECT_TRUE(w.Button("START"));
 }
 
 TEST(OpenScore, AMissingFileWithoutLevelFilesIsReportedAsNotFound) {
