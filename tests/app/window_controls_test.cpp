@@ -46,7 +46,8 @@ TEST(RunButtons, StartAndPlayButtonsFollowTheRun) {
     EXPECT_EQ(w.B("PLAY").image, "PLAY");
     EXPECT_TRUE(w.B("PLAY").enabled);
     EXPECT_TRUE(w.B("DIRECTORY").enabled);
-    EXPECT_FALSE(w.B("PIANO").enabled);
+    // The piano stays at hand for the next run (playing without a MIDI keyboard needs it).
+    EXPECT_TRUE(w.B("PIANO").enabled);
 }
 
 TEST(RunButtons, PlayDuringARunActsAsAStop) {
