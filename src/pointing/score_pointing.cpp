@@ -25,7 +25,7 @@ bool PointInBox(std::int32_t x, std::int32_t y, std::int32_t left, std::int32_t 
 
 DeviceMapping MappingOf(const Form1& f) {
     const auto size = PictureSizePx(f);
-    return ScoreMappingFor(size[0], size[1]);
+    return ScoreMappingFor(size[0], size[1], f.view.Zoom);
 }
 
 /// The mapping the hit boxes were made with: the picture may have been resized since.
@@ -33,7 +33,7 @@ DeviceMapping EngravedMapping(const Form1& f) {
     if (f.EngravedPictureSize[0] <= 0 || f.EngravedPictureSize[1] <= 0) {
         return MappingOf(f);
     }
-    return ScoreMappingFor(f.EngravedPictureSize[0], f.EngravedPictureSize[1]);
+    return ScoreMappingFor(f.EngravedPictureSize[0], f.EngravedPictureSize[1], f.view.Zoom);
 }
 
 /// Pixels of the picture as it is now per pixel of the engraving's boxes.
