@@ -1,24 +1,346 @@
-// Beams and tuplets. Not drawn yet: the note step calls these at their places (beam and tuplet
-// elements, the stem shift of a chord, the beam drawing after the stem).
+// Beams and tuplet numbers. The file says where each beam level begins and ends and how long the
+// stems are; a beam segment runs from the stem end of the note where it begins to the stem end of
+// the note where it ends, so its slope is the one the stems give. Nothing is grouped or sloped
+// here.
 
 #include "engrave/walk_state.h"
+#include "engrave/xml_values.h"
+#include "model/nearest.h"
+
+#include <string>
+#include <string_view>
 
 namespace scorvia {
 
-void ClearBeamHook(WalkState&) {}
+namespace {
 
-void ClearBeamCompletion(WalkState&) {}
+constexpr std::int32_t kHookLength = 9; ///< a backward hook: a stub this long ending at its stem
 
-void ReadBeam(WalkState&, pugi::xml_node) {}
-
-void ReadTuplet(WalkState&, pugi::xml_node, std::int32_t, bool) {}
-
-void UpdateTupletHeight(WalkState&, std::int32_t) {}
-
-std::int32_t StemShift(WalkState&, std::int32_t, bool) {
-    return 0;
+/// The staff a note's stem and beam belong to. A part without `staff` elements is one staff per
+/// part: its notes count as the staff their origin belongs to, as their stems do.
+std::int32_t NoteStaff(const WalkState& ws) {
+    if (ws.notes.s != 0) {
+        return ws.notes.s;
+    }
+    return ws.notes.Y == ws.Y2 && ws.S > 0 ? 2 : 1;
 }
 
-void DrawBeams(WalkState&, std::int32_t, bool) {}
+/// Page x of the note being read, unrounded.
+double PageX(const WalkState& ws) {
+    return ws.notes.X * ws.layout.scale + ws.M;
+}
+
+/// The stem end kept for a beam: beams store 119 - floor(V) and add the staff's offset when drawn.
+std::int32_t StemEnd(const WalkState& ws) {
+    return 119 - floorInt(ws.notes.V);
+}
+
+void Begin(WalkState& ws, BeamLevel& level, std::int32_t x, std::int32_t e) {
+    level.startX = x;
+    level.startY = e;
+    level.startStaff = NoteStaff(ws);
+    level.startStem = ws.notes.stemText;
+    level.startSystemTop = ws.T;
+}
+
+void End(BeamLevel& level, std::int32_t x, std::int32_t e) {
+    level.endX = x;
+    level.endY = e;
+    level.complete = true;
+}
+
+// A hook lies on the line of the beam it belongs to: level 1's, from its start to this stem end.
+// Where level 1 gives no line (it starts at this very note) the hook stays level.
+double OnBeamLine(const BeamState& b, double x, double atX, std::int32_t e) {
+    const BeamLevel& first = b.levels[1];
+    const double d = atX - first.startX;
+    if (d == 0) {
+        return e;
+    }
+    return first.startY + (x - first.startX) * (e - first.startY) / d;
+}
+
+void ReadLevel(WalkState& ws, int index, std::int32_t number, const std::string& text, pugi::xml_node note) {
+    BeamState& b = ws.beams;
+    BeamLevel& level = b.levels[static_cast<std::size_t>(index)];
+    const double X = PageX(ws);
+    const std::int32_t x = nearest(X);
+    const std::int32_t e = StemEnd(ws);
+    if (number == index && text == "begin") {
+        Begin(ws, level, x, e);
+        b.beginsHere = true;
+    } else if (number == index && text == "end") {
+        End(level, x, e);
+    } else if (number == index && text == "forward hook") {
+        Begin(ws, level, x, e);
+        level.hookPending = true;
+        b.hookNote = note;
+    } else if (number == index && text == "backward hook") {
+        // A stub ending at this stem, its left end on the beam's line.
+        level.startX = nearest(X - kHookLength);
+        level.startY = nearest(OnBeamLine(b, X - kHookLength, X, e));
+        level.startStaff = NoteStaff(ws);
+        level.startStem = ws.notes.stemText;
+        level.startSystemTop = ws.T;
+        End(level, x, e);
+    } else if (level.hookPending && note != b.hookNote) {
+        // The next beamed note closes a forward hook half-way to it, parallel to the beam (level
+        // 1's line up to this stem). The elements of the hook's own note never close it.
+        const BeamLevel& first = b.levels[1];
+        const double run = X - first.startX;
+        const double slope = run != 0 ? (e - first.startY) / run : 0.0;
+        const std::int32_t endX = nearest(X - floorInt((X - level.startX) / 2));
+        End(level, endX, nearest(level.startY + slope * (endX - level.startX)));
+        level.hookPending = false;
+    }
+}
+
+struct SegmentOffsets {
+    std::int32_t t = 0; ///< x offset of the stems from the note's x
+    std::int32_t o = 0; ///< y offset from a stored stem end to the page
+    bool drawn = false;
+};
+
+// One beam segment as a parallelogram whose upright sides stand on the two stems. The offsets of
+// the ending note's staff and stem serve both ends.
+SegmentOffsets RecordBeamSegment(WalkState& ws, int index, BeamLevel& level, bool grace) {
+    const NoteState& n = ws.notes;
+    const std::int32_t staff = NoteStaff(ws);
+    const bool up = n.stemText == "up";
+    const bool down = n.stemText == "down";
+    // A beam whose stems change direction between the staves: its start moves to its own stem.
+    if (!level.startStem.empty() && level.startStem != n.stemText) {
+        if (staff == 2 && level.startStaff == 1) {
+            level.startY += ws.Y1 - ws.Y2 - 65;
+            level.startX -= 11;
+        } else if (staff == 1 && level.startStaff == 2) {
+            level.startY += ws.S + 44;
+            level.startX += 11;
+        }
+    }
+    // Grace notes have their beams four fifths the size: thinner and closer together.
+    const std::int32_t thick = grace ? 4 : 5;
+    const std::int32_t m = (grace ? 6 : 8) * (index - 1);
+    SegmentOffsets r;
+    if (staff == 1 && (up || down)) {
+        r.o = up ? n.Y + m - 80 : n.Y - m - 79 - thick;
+    } else if (staff == 2 && ws.S > 0 && (up || down)) {
+        r.o = up ? n.Y + m - 20 : n.Y - m - 19 - thick;
+    } else {
+        return r; // no stem was drawn, so no beam either
+    }
+    r.t = ws.beams.stemShift - (up ? 0 : 11);
+    std::int32_t x0 = level.startX, y0 = level.startY;
+    if (level.startSystemTop != ws.T) {
+        // Begun on the system before: on this system it starts at the left edge, level.
+        x0 = ws.L + 20 - 11 - r.t;
+        y0 = level.endY;
+    }
+    const double left = x0 + 11 + r.t, right = level.endX + 11 + r.t;
+    RecordPolygon(ws.view, {left, static_cast<double>(y0 + r.o), right, static_cast<double>(level.endY + r.o),
+                            right, static_cast<double>(level.endY + r.o + thick), left,
+                            static_cast<double>(y0 + r.o + thick)});
+    r.drawn = true;
+    return r;
+}
+
+} // namespace
+
+void ClearBeamHook(WalkState& ws) {
+    ws.beams.levels[2].hookPending = false;
+    ws.beams.levels[3].hookPending = false;
+}
+
+void ClearBeamCompletion(WalkState& ws) {
+    for (BeamLevel& level : ws.beams.levels) {
+        level.complete = false;
+    }
+}
+
+void ReadBeam(WalkState& ws, pugi::xml_node beam) {
+    // A beam without a number is the first level.
+    const pugi::xml_attribute numberAttribute = beam.attribute("number");
+    const std::int32_t number = numberAttribute ? nearest(ValueOf(numberAttribute)) : 1;
+    if (number < 0 || number > 4) {
+        return;
+    }
+    BeamState& b = ws.beams;
+    const std::string text = beam.child_value();
+    const std::int32_t x = nearest(PageX(ws));
+    if (number == 1 && text == "begin") {
+        Begin(ws, b.levels[1], x, StemEnd(ws));
+        b.beginsHere = true;
+    } else if (number == 1 && text == "end") {
+        End(b.levels[1], x, StemEnd(ws));
+    }
+    ReadLevel(ws, 2, number, text, beam.parent());
+    ReadLevel(ws, 3, number, text, beam.parent());
+    if (b.beginsHere) {
+        b.began = true;
+    }
+}
+
+std::int32_t StemShift(WalkState& ws, std::int32_t x, bool isWhole) {
+    BeamState& b = ws.beams;
+    const NoteState& n = ws.notes;
+    if (isWhole || n.chordRefX < x) {
+        return b.stemShift;
+    }
+    // A down-stem chord whose beam stands on the stem of a head set to the right of this one.
+    if (n.stemText == "down" && n.beamed && x < n.chordRefX) {
+        b.stemShift = 12;
+        if (b.beginsHere) {
+            b.levels[1].startX += 12;
+            for (int i = 2; i <= kBeamLevels; ++i) {
+                if (b.levels[static_cast<std::size_t>(i)].startX > 0) {
+                    b.levels[static_cast<std::size_t>(i)].startX += 12;
+                }
+            }
+        } else if (b.began) {
+            if (b.levels[2].startX == 0) {
+                b.levels[1].startX -= 12;
+            } else {
+                b.stemShift = 0;
+            }
+            b.began = false;
+        }
+    } else {
+        b.stemShift = 0;
+    }
+    return b.stemShift;
+}
+
+void DrawBeams(WalkState& ws, std::int32_t colour, bool grace) {
+    BeamState& b = ws.beams;
+    ScoreView& view = ws.view;
+    RecordFillStyle(view, 0);
+    RecordFillColour(view, colour);
+    BeamLevel& first = b.levels[1];
+    BeamLevel& second = b.levels[2];
+    BeamLevel& third = b.levels[3];
+    if (first.complete) {
+        RecordBeamSegment(ws, 1, first, grace);
+        first.startStem.clear();
+    }
+    if (second.complete) {
+        const SegmentOffsets r = RecordBeamSegment(ws, 2, second, grace);
+        RecordFillStyle(view, 1);
+        const NoteState& n = ws.notes;
+        const std::int32_t staff = NoteStaff(ws);
+        if (r.drawn && !second.startStem.empty() && second.startStem != n.stemText) {
+            // A second level that changes staff is joined to its first stem by a short upright.
+            const std::int32_t k = grace ? 2 : 0;
+            const double sx = (second.startX + r.t + 11) * 15.0;
+            const double y1 = second.startY + r.o - k;
+            if (second.startStaff == 1 && staff == 2) {
+                RecordLine(view, sx, y1 * 15, sx, (second.endY + r.o - k - 20) * 15.0, colour);
+            } else if (second.startStaff == 2 && staff == 1) {
+                RecordLine(view, sx, y1 * 15, sx, (second.endY + r.o - k + 20) * 15.0, colour);
+            }
+        }
+        second.startStem.clear();
+        RecordFillStyle(view, 0);
+        second.complete = false;
+        second.startX = 0;
+    }
+    if (third.complete) {
+        RecordBeamSegment(ws, 3, third, grace);
+        third.startStem.clear();
+        third.complete = false;
+        third.startX = 0;
+    }
+    if (first.complete) {
+        first.complete = false;
+        b.stemShift = 0;
+        b.began = false;
+    }
+}
+
+// --- tuplets ------------------------------------------------------------------------------------
+
+void ReadTuplet(WalkState& ws, pugi::xml_node tuplet, std::int32_t staffPosition, bool pitched) {
+    TupletState& t = ws.tuplet;
+    const NoteState& n = ws.notes;
+    const std::string type = tuplet.attribute("type").value();
+    const bool up = n.stemText == "up";
+    const bool staff1 = NoteStaff(ws) == 1;
+    const std::int32_t f = floorInt(n.V);
+    const std::int32_t Y = n.Y;
+    const std::int32_t P = staffPosition;
+    if (type == "start") {
+        const pugi::xml_attribute placement = tuplet.attribute("placement");
+        t.placement = placement ? placement.value() : "above";
+        t.showNumber = std::string_view(tuplet.attribute("show-number").value()) != "none";
+        t.bracket = std::string_view(tuplet.attribute("bracket").value()) != "no";
+        t.startX = nearest(PageX(ws));
+        if (pitched) {
+            const bool above = t.placement == "above";
+            if (!above && !up) {
+                t.height = staff1 ? Y + 42 - f : Y + 102 - f;
+            } else if (!above) {
+                t.height = Y + 130 - 5 * P;
+            } else if (!up) {
+                t.height = Y + 35 - 5 * P;
+            } else {
+                t.height = staff1 ? Y + 17 - f : Y + 77 - f;
+            }
+        }
+        return;
+    }
+    if (type != "stop") {
+        return;
+    }
+    Log(ws, "tuplet stop");
+    if (!t.showNumber) {
+        return;
+    }
+    const bool above = t.placement == "above";
+    t.endX = nearest(PageX(ws));
+    if (t.height == 0) {
+        // Begun on a rest: the stop note gives the height.
+        std::int32_t g0 = 0;
+        if (!above) {
+            g0 = staff1 ? Y + 92 - f : Y + 77 - f;
+        } else {
+            g0 = staff1 ? Y + 17 - f : Y + 12 - f;
+        }
+        const std::int32_t a = !up ? 27 : (staff1 ? 7 : 67);
+        t.height = g0 + a;
+    }
+    const std::int32_t colour = RangeColour(ws);
+    // The bracket stands on the side of the note heads, and only where the file wants one.
+    const bool headSide = (t.placement == "below" && up) || (above && n.stemText == "down");
+    if (t.bracket && headSide) {
+        const double y = (t.height + 10) * 15.0;
+        const double ts = t.startX, te = t.endX;
+        const double length = te - ts + 10;
+        const double tick = (above ? 3 : -3) * 15.0;
+        ScoreView& view = ws.view;
+        RecordLine(view, ts * 15, y, (ts + 5 + length / 3) * 15, y, colour, kLineBox);
+        RecordLine(view, (ts + 2 * length / 3) * 15, y, (te + 10) * 15, y, colour, kLineBox);
+        RecordLine(view, ts * 15, y, ts * 15, y + tick, colour, kLineBox);
+        RecordLine(view, (te + 10) * 15, y, (te + 10) * 15, y + tick, colour, kLineBox);
+    }
+    if (n.actualNotes > 0) {
+        const double middle = (t.endX - t.startX) / 2.0 + t.startX - (up ? 0 : 3);
+        RecordFontName(ws.view, kTextFont);
+        RecordFontSize(ws.view, 12);
+        RecordText(ws.view, std::to_string(n.actualNotes), middle * 15, t.height * 15.0);
+        RecordFontName(ws.view, kMusicFont);
+        RecordFontSize(ws.view, 30);
+    }
+    t.placement.clear();
+    t.startX = t.height = t.endX = 0;
+}
+
+void UpdateTupletHeight(WalkState& ws, std::int32_t staffPosition) {
+    TupletState& t = ws.tuplet;
+    if (ws.notes.stemText == "up" && t.placement == "below") {
+        const std::int32_t h = ws.notes.Y + 130 - 5 * staffPosition;
+        if (h < t.height) {
+            t.height = h;
+        }
+    }
+}
 
 } // namespace scorvia

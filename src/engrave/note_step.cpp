@@ -65,13 +65,37 @@ void ReadNotations(WalkState& ws, NoteValues& v, pugi::xml_node notations) {
     }
 }
 
+// The clef in force on the note's staff where the note stands in the measure. A part without
+// staff elements takes the clef of the staff its notes are drawn on. Worked out again before the
+// notations, whose slurs and tuplets need the note's place on this staff.
+void UpdateClefOffset(WalkState& ws, bool staffRead, std::int32_t start) {
+    NoteState& n = ws.notes;
+    if (staffRead || n.s != 0) {
+        n.clefOffset = ClefOffsetAt(ws, n.s, start);
+    } else {
+        n.clefOffset = ClefOffsetAt(ws, n.Y == ws.Y2 && ws.S > 0 ? 2 : 1, start);
+    }
+}
+
+void StandardStem(WalkState& ws, const NoteValues& v);
+
 void ReadChildren(WalkState& ws, NoteValues& v) {
     NoteState& n = ws.notes;
     bool staffRead = false;
+    bool placed = false;
     for (pugi::xml_node c : v.element.children()) {
         const std::string_view name = BaseName(c);
+        if (!placed && (name == "beam" || name == "notations")) {
+            // Beams, slurs and tuplets need the note's place on its staff and its stem length:
+            // pitch, stem and staff come before them in a note.
+            placed = true;
+            const SignState& sg = ws.signs;
+            UpdateClefOffset(ws, staffRead, v.element.child("chord") ? sg.lastNoteStart : sg.cursor);
+            v.P = PositionOf(ws, v);
+            StandardStem(ws, v);
+        }
         if (name == "accidental" || name == "staff" || name == "duration" || name == "pitch" ||
-            name == "stem" || name == "rest" || name == "beam") {
+            name == "stem" || name == "rest" || name == "beam" || name == "time-modification") {
             Log(ws, name);
         }
         if (name == "accidental") {
@@ -123,21 +147,14 @@ void ReadChildren(WalkState& ws, NoteValues& v) {
             ReadNotations(ws, v, c);
         }
     }
-    // The clef in force on the note's staff where the note stands in the measure. A part
-    // without staff elements takes the clef of the staff its notes are drawn on.
     SignState& sg = ws.signs;
     const bool chord = static_cast<bool>(v.element.child("chord"));
-    const std::int32_t start = chord ? sg.lastNoteStart : sg.cursor;
-    v.start = start;
+    v.start = chord ? sg.lastNoteStart : sg.cursor;
     if (!chord) {
         sg.lastNoteStart = sg.cursor;
         sg.cursor += v.d;
     }
-    if (staffRead || n.s != 0) {
-        n.clefOffset = ClefOffsetAt(ws, n.s, start);
-    } else {
-        n.clefOffset = ClefOffsetAt(ws, n.Y == ws.Y2 && ws.S > 0 ? 2 : 1, start);
-    }
+    UpdateClefOffset(ws, staffRead, sg.lastNoteStart);
 }
 
 // A score that gives no stem heights at all (some programs write none) gets stems of three and a
@@ -182,7 +199,9 @@ void StaffPosition(WalkState& ws, NoteValues& v) {
         AddSlurPoints(ws, v.voice, v.P);
     }
     Log(ws, "nExactPitch DrawMusic");
-    DrawTieStep(ws, v.index, v.P);
+    if (!v.rest) {
+        DrawTieStep(ws, v.index, v.P); // a rest has no record of its own
+    }
     Log(ws, "After Draw Ties DrawMusic");
 }
 
@@ -306,6 +325,7 @@ void DrawNote(WalkState& ws, pugi::xml_node note) {
         n.beamedCarry = false;
     }
     n.chordMember = false;
+    ws.beams.beginsHere = false;
     if (!n.chordContinuing) {
         n.beamed = false;
         ClearBeamCompletion(ws);

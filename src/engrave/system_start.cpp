@@ -72,6 +72,10 @@ void StartSystem(WalkState& ws, pugi::xml_node print) {
         std::string_view(print.attribute("new-page").value()) != "yes" && ws.M > 0) {
         return;
     }
+    // Ties and slurs still open end at the right edge of the system just finished, in its band.
+    if (ws.M > 0) {
+        EndSystemCurves(ws);
+    }
     // 1. new-page and page-number have no effect: pages are not shown.
     const bool overlay = ws.overlay && ws.overlayIndex + 1 < static_cast<std::int32_t>(ws.systems.size());
     if (ws.overlay && !overlay) {

@@ -3,6 +3,7 @@
 // The state one engraving walk keeps, shared by the driver and the steps it calls. Internal to
 // the engraving library.
 
+#include "engrave/curve_state.h"
 #include "engrave/display_list.h"
 #include "engrave/page_layout.h"
 #include "state/engraving.h"
@@ -20,8 +21,7 @@ namespace scorvia {
 struct Form1;
 class Canvas;
 
-constexpr int kVoices = 9;   ///< voices 0..8
-constexpr int kTieKeys = 89; ///< keys 0..88
+constexpr int kVoices = 9; ///< voices 0..8
 
 /// A clef change inside a measure: from this time of the measure on, the staff's notes take the
 /// new offset.
@@ -121,14 +121,6 @@ struct NoteState {
     std::int32_t actualNotes = 0, normalNotes = 0;
 };
 
-/// Open ties by key.
-struct TieState {
-    std::array<std::int32_t, kTieKeys> pendingStartX{};
-    std::array<std::int32_t, kTieKeys> pendingOrientation{};
-    std::array<std::int32_t, kTieKeys> readyStartX{};
-    std::array<std::int32_t, kTieKeys> readyOrientation{};
-};
-
 /// Where a system of the first part was drawn, for a second part drawn into the same systems.
 struct SystemRecord {
     std::int32_t band = 0;
@@ -195,6 +187,9 @@ struct WalkState {
     ChordPlan chordPlan;
     NoteState notes;
     TieState ties;
+    BeamState beams;
+    TupletState tuplet;
+    SlurTable slurs;
 
     /// Measure width in score units, unrounded.
     double ScaledWidth() const { return measureWidth * layout.scale; }
@@ -254,13 +249,20 @@ void ResetKeys(Form1& form);
 // credits.cpp
 void ReadCredit(WalkState& ws, pugi::xml_node credit);
 void DrawCredits(WalkState& ws);
-// curves.cpp
+// curves.cpp: ties, and the ties and slurs a system break splits
 void ResetCurves(WalkState& ws);
 void ReadTie(WalkState& ws, pugi::xml_node tied, std::int32_t note);
 void DrawTieStep(WalkState& ws, std::int32_t note, std::int32_t staffPosition);
+/// Draws the open ties and slurs to the right edge of the system just finished (called before
+/// the next system's geometry replaces it).
+void EndSystemCurves(WalkState& ws);
+/// Restarts them at the left of the new system.
+void ContinueCurves(WalkState& ws);
+// slurs.cpp
 void ReadSlur(WalkState& ws, pugi::xml_node note, pugi::xml_node slur, std::int32_t staffPosition);
 void AddSlurPoints(WalkState& ws, std::int32_t voice, std::int32_t staffPosition);
-void ContinueCurves(WalkState& ws);
+void EndSystemSlurs(WalkState& ws, std::int32_t right);
+void ContinueSlurs(WalkState& ws);
 // beams.cpp
 void ClearBeamHook(WalkState& ws);
 void ClearBeamCompletion(WalkState& ws);
