@@ -6,7 +6,9 @@
 #include "engrave/walk_state.h"
 #include "engrave/xml_values.h"
 #include "model/nearest.h"
+#include "model/pitch.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -109,6 +111,11 @@ SegmentOffsets RecordBeamSegment(WalkState& ws, int index, BeamLevel& level, boo
     const bool up = n.stemText == "up";
     const bool down = n.stemText == "down";
     // A beam whose stems change direction between the staves: its start moves to its own stem.
+    // The same where the direction changes on one staff (only sideways: the stems' sides differ),
+    // or where the staff changes and the direction does not (only up or down: stem ends are kept
+    // from each staff's origin).
+    auto frame = [&](std::int32_t s) { return s == 2 ? ws.Y2 - 20 : ws.Y1 - 80; };
+    const bool known = (staff == 1 || staff == 2) && (level.startStaff == 1 || level.startStaff == 2);
     if (!level.startStem.empty() && level.startStem != n.stemText) {
         if (staff == 2 && level.startStaff == 1) {
             level.startY += ws.Y1 - ws.Y2 - 65;
@@ -116,7 +123,11 @@ SegmentOffsets RecordBeamSegment(WalkState& ws, int index, BeamLevel& level, boo
         } else if (staff == 1 && level.startStaff == 2) {
             level.startY += ws.S + 44;
             level.startX += 11;
+        } else if (level.startStem == "up" || level.startStem == "down") {
+            level.startX += level.startStem == "up" ? 11 : -11;
         }
+    } else if (known && level.startStaff != staff) {
+        level.startY += frame(level.startStaff) - frame(staff);
     }
     // Grace notes have their beams four fifths the size: thinner and closer together.
     const std::int32_t thick = grace ? 4 : 5;
@@ -144,7 +155,171 @@ SegmentOffsets RecordBeamSegment(WalkState& ws, int index, BeamLevel& level, boo
     return r;
 }
 
+// --- standard stems of beamed groups ---------------------------------------------------------
+
+/// A note of a beamed group as its stems need it: x, its staff and the head farthest on the stem
+/// side.
+struct GroupNote {
+    pugi::xml_node note;
+    double x = 0;
+    std::int32_t staff = 1;
+    std::int32_t P = 0;
+    std::int32_t levels = 1;
+};
+
+std::string_view BeamText(pugi::xml_node note, int number) {
+    for (pugi::xml_node b : note.children("beam")) {
+        const pugi::xml_attribute a = b.attribute("number");
+        if ((a ? nearest(ValueOf(a)) : 1) == number) {
+            return b.child_value();
+        }
+    }
+    return {};
+}
+
+std::int32_t LevelCount(pugi::xml_node note) {
+    std::int32_t levels = 0;
+    for (pugi::xml_node b : note.children("beam")) {
+        const pugi::xml_attribute a = b.attribute("number");
+        levels = std::max(levels, a ? nearest(ValueOf(a)) : 1);
+    }
+    return std::max(levels, 1);
+}
+
+std::int32_t StaffChild(const WalkState& ws, pugi::xml_node note) {
+    pugi::xml_node staff = note.child("staff");
+    return staff ? nearest(ValueOf(staff)) : NoteStaff(ws);
+}
+
+/// The staff step of a note of the group on its staff, with the clef in force where the group is.
+std::int32_t StepOf(const WalkState& ws, pugi::xml_node note, std::int32_t staff) {
+    pugi::xml_node pitch = note.child("pitch");
+    const std::int32_t shift = staff >= 0 && staff <= 3 ? ws.octaveSteps[static_cast<std::size_t>(staff)] : 0;
+    return GetStaffStep(ChildText(pitch, "step"), nearest(ChildValue(pitch, "octave"))) +
+           ClefOffsetAt(ws, staff, ws.signs.cursor) - shift;
+}
+
+/// The staff origin of a staff of the system.
+std::int32_t Origin(const WalkState& ws, std::int32_t staff) {
+    return staff == 2 ? ws.Y2 : ws.Y1;
+}
+
+/// The notes of the group that begins at note, up to the note that ends its first level, in one
+/// voice and one stem direction within the measure; empty when the group is not that simple (its
+/// stems then stay as each note's own).
+std::vector<GroupNote> ReadGroup(const WalkState& ws, pugi::xml_node first) {
+    std::vector<GroupNote> group;
+    const std::string voice = ChildText(first, "voice");
+    const std::string stem = ChildText(first, "stem");
+    const bool up = stem == "up";
+    auto extend = [&](pugi::xml_node chordNote) {
+        const std::int32_t p = StepOf(ws, chordNote, group.back().staff);
+        group.back().P = up ? std::max(group.back().P, p) : std::min(group.back().P, p);
+    };
+    for (pugi::xml_node e = first; e; e = NextElement(e)) {
+        if (BaseName(e) != "note") {
+            if (BaseName(e) == "backup" || BaseName(e) == "forward") {
+                return {};
+            }
+            continue;
+        }
+        if (e.child("rest") || ChildText(e, "voice") != voice) {
+            continue;
+        }
+        const std::int32_t staff = StaffChild(ws, e);
+        if (!e.attribute("default-x") || (staff == 2 && ws.S <= 0) || (staff != 1 && staff != 2) ||
+            (e.child("stem") && ChildText(e, "stem") != stem)) {
+            return {};
+        }
+        if (e.child("chord")) {
+            if (!group.empty()) {
+                extend(e);
+            }
+            continue;
+        }
+        if (!group.empty() && e.child("grace") != first.child("grace")) {
+            continue; // grace notes inside a group of main notes, or the other way round
+        }
+        if (!group.empty() && BeamText(e, 1).empty()) {
+            return {}; // the group ended without its end
+        }
+        group.push_back({e, ValueOf(e.attribute("default-x")) * ws.layout.scale, staff, StepOf(ws, e, staff),
+                         LevelCount(e)});
+        if (BeamText(e, 1) == "end") {
+            for (pugi::xml_node c = NextElement(e); c && c.child("chord"); c = NextElement(c)) {
+                extend(c);
+            }
+            return group.size() >= 2 ? group : std::vector<GroupNote>{};
+        }
+    }
+    return {};
+}
+
+/// Stem ends (page y) on one straight beam: through the ends that stems of three and a half
+/// spaces would give the group's outer notes, reaching the middle line from notes far off the
+/// staff, rising at most one space and a quarter of the group's width, level when an inner note
+/// stands out, and moved away from the heads until every stem is long enough for its beams.
+void PlaceGroup(WalkState& ws, const std::vector<GroupNote>& group, bool up, bool grace) {
+    const double length = grace ? 28 : 35;
+    const double dir = up ? -1 : 1; // from the head towards the stem end
+    auto centre = [&](const GroupNote& g) { return Origin(ws, g.staff) + 90 - 5.0 * g.P; };
+    auto ideal = [&](const GroupNote& g) {
+        const double middle = Origin(ws, g.staff) + 90 - 5.0 * (g.staff == 2 ? -6 : 6);
+        const double end = centre(g) + dir * length;
+        return up ? std::min(end, middle) : std::max(end, middle);
+    };
+    const GroupNote& first = group.front();
+    const GroupNote& last = group.back();
+    const double run = last.x - first.x;
+    const double steepest = std::min(10.0, run / 4);
+    double rise = std::clamp(ideal(last) - ideal(first), -steepest, steepest);
+    for (std::size_t i = 1; i + 1 < group.size(); ++i) {
+        const double c = centre(group[i]);
+        const bool standsOut = up ? (c < centre(first) && c < centre(last)) : (c > centre(first) && c > centre(last));
+        if (standsOut) {
+            rise = 0;
+        }
+    }
+    const double slope = run > 0 ? rise / run : 0;
+    double start = up ? std::min(ideal(first), ideal(last) - rise) : std::max(ideal(first), ideal(last) - rise);
+    for (const GroupNote& g : group) {
+        const double shortest = (grace ? 22 : 28) + 6.0 * (g.levels - 1);
+        const double limit = centre(g) + dir * shortest; // the stem must reach at least this far
+        const double at = start + slope * (g.x - first.x);
+        if (up && at > limit) {
+            start -= at - limit;
+        } else if (!up && at < limit) {
+            start += limit - at;
+        }
+    }
+    BeamState& b = ws.beams;
+    b.groupEnds.clear();
+    for (const GroupNote& g : group) {
+        b.groupEnds.emplace_back(g.note, start + slope * (g.x - first.x));
+    }
+}
+
 } // namespace
+
+bool BeamedStemValue(WalkState& ws, pugi::xml_node note, double& V) {
+    BeamState& b = ws.beams;
+    if (BeamText(note, 1) == "begin") {
+        const std::vector<GroupNote> group = ReadGroup(ws, note);
+        b.groupEnds.clear();
+        if (!group.empty()) {
+            PlaceGroup(ws, group, ChildText(note, "stem") == "up", static_cast<bool>(note.child("grace")));
+        }
+    }
+    for (const auto& [member, end] : b.groupEnds) {
+        if (member == note) {
+            // stem end = Y + top - V, top 39 on the upper staff and 99 on the lower
+            const std::int32_t staff = StaffChild(ws, note);
+            V = (staff == 2 ? 99 : 39) - (end - Origin(ws, staff));
+            return true;
+        }
+    }
+    return false;
+}
 
 void ClearBeamHook(WalkState& ws) {
     ws.beams.levels[2].hookPending = false;

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace scorvia {
@@ -35,6 +36,8 @@ struct BeamState {
     bool beginsHere = false; ///< a level began at the note being read
     bool began = false;      ///< a beam began at a chord note; cleared with level 1's segment
     pugi::xml_node hookNote; ///< the note of the latest forward hook
+    /// A score without stem heights: the stem ends of the group being drawn, by note.
+    std::vector<std::pair<pugi::xml_node, double>> groupEnds;
     std::int32_t stemShift = 0; ///< G: 12 when a down-stem chord's beam stands on its other stem
 };
 

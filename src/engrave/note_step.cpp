@@ -167,6 +167,9 @@ void StandardStem(WalkState& ws, const NoteValues& v) {
     if (v.element.child("chord")) {
         return; // a chord's notes share the stem height of its first note
     }
+    if (BeamedStemValue(ws, v.element, n.V)) {
+        return; // a beamed note's stem ends on its group's beam
+    }
     // The stem runs from the chord's outermost head on its side: the highest for an up stem.
     const bool up = n.stemText == "up";
     std::int32_t extreme = v.P;

@@ -271,6 +271,9 @@ void ReadTuplet(WalkState& ws, pugi::xml_node tuplet, std::int32_t staffPosition
 void UpdateTupletHeight(WalkState& ws, std::int32_t staffPosition);
 std::int32_t StemShift(WalkState& ws, std::int32_t x, bool isWhole);
 void DrawBeams(WalkState& ws, std::int32_t colour, bool grace);
+/// In a score without stem heights: the stem value V that ends the stem of a beamed note on its
+/// group's straight beam; false when the note is in no such group.
+bool BeamedStemValue(WalkState& ws, pugi::xml_node note, double& V);
 // note_signs.cpp
 struct NoteSigns {
     std::int32_t code = 0;
