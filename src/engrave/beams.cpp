@@ -167,36 +167,64 @@ struct GroupNote {
     std::int32_t levels = 1;
 };
 
-std::string_view BeamText(pugi::xml_node note, int number) {
-    for (pugi::xml_node b : note.children("beam")) {
-        const pugi::xml_attribute a = b.attribute("number");
-        if ((a ? nearest(ValueOf(a)) : 1) == number) {
-            return b.child_value();
+/// A small whole number the way the lenient parse reads it, without its cost for a lone digit.
+std::int32_t WholeNumber(const char* text) {
+    if (text[0] >= '0' && text[0] <= '9' && text[1] == 0) {
+        return text[0] - '0';
+    }
+    return nearest(LenientNumber(text));
+}
+
+/// What the stems of a group need from one note element, read in one pass over its children
+/// (scores without stem heights ask this of every note).
+struct NoteFacts {
+    bool rest = false, chord = false, grace = false, hasStem = false, hasStaff = false;
+    std::string_view voice, stem, step, beam1;
+    std::int32_t staff = 0, octave = 0, levels = 0;
+};
+
+NoteFacts ReadFacts(pugi::xml_node note) {
+    NoteFacts f;
+    for (pugi::xml_node c = note.first_child(); c; c = c.next_sibling()) {
+        const std::string_view name = BaseName(c);
+        if (name == "beam") {
+            const pugi::xml_attribute a = c.attribute("number");
+            const std::int32_t number = a ? WholeNumber(a.value()) : 1;
+            f.levels = std::max(f.levels, number);
+            if (number == 1) {
+                f.beam1 = c.child_value();
+            }
+        } else if (name == "pitch") {
+            f.step = c.child("step").child_value();
+            f.octave = WholeNumber(c.child("octave").child_value());
+        } else if (name == "voice") {
+            f.voice = c.child_value();
+        } else if (name == "stem") {
+            f.hasStem = true;
+            f.stem = c.child_value();
+        } else if (name == "staff") {
+            f.hasStaff = true;
+            f.staff = WholeNumber(c.child_value());
+        } else if (name == "chord") {
+            f.chord = true;
+        } else if (name == "rest") {
+            f.rest = true;
+        } else if (name == "grace") {
+            f.grace = true;
         }
     }
-    return {};
+    f.levels = std::max(f.levels, 1);
+    return f;
 }
 
-std::int32_t LevelCount(pugi::xml_node note) {
-    std::int32_t levels = 0;
-    for (pugi::xml_node b : note.children("beam")) {
-        const pugi::xml_attribute a = b.attribute("number");
-        levels = std::max(levels, a ? nearest(ValueOf(a)) : 1);
-    }
-    return std::max(levels, 1);
-}
-
-std::int32_t StaffChild(const WalkState& ws, pugi::xml_node note) {
-    pugi::xml_node staff = note.child("staff");
-    return staff ? nearest(ValueOf(staff)) : NoteStaff(ws);
+std::int32_t StaffOf(const WalkState& ws, const NoteFacts& f) {
+    return f.hasStaff ? f.staff : NoteStaff(ws);
 }
 
 /// The staff step of a note of the group on its staff, with the clef in force where the group is.
-std::int32_t StepOf(const WalkState& ws, pugi::xml_node note, std::int32_t staff) {
-    pugi::xml_node pitch = note.child("pitch");
+std::int32_t StepOf(const WalkState& ws, const NoteFacts& f, std::int32_t staff) {
     const std::int32_t shift = staff >= 0 && staff <= 3 ? ws.octaveSteps[static_cast<std::size_t>(staff)] : 0;
-    return GetStaffStep(ChildText(pitch, "step"), nearest(ChildValue(pitch, "octave"))) +
-           ClefOffsetAt(ws, staff, ws.signs.cursor) - shift;
+    return GetStaffStep(f.step, f.octave) + ClefOffsetAt(ws, staff, ws.signs.cursor) - shift;
 }
 
 /// The staff origin of a staff of the system.
@@ -207,47 +235,48 @@ std::int32_t Origin(const WalkState& ws, std::int32_t staff) {
 /// The notes of the group that begins at note, up to the note that ends its first level, in one
 /// voice and one stem direction within the measure; empty when the group is not that simple (its
 /// stems then stay as each note's own).
-std::vector<GroupNote> ReadGroup(const WalkState& ws, pugi::xml_node first) {
+std::vector<GroupNote> ReadGroup(const WalkState& ws, pugi::xml_node first, const NoteFacts& firstFacts) {
     std::vector<GroupNote> group;
-    const std::string voice = ChildText(first, "voice");
-    const std::string stem = ChildText(first, "stem");
-    const bool up = stem == "up";
-    auto extend = [&](pugi::xml_node chordNote) {
+    const bool up = firstFacts.stem == "up";
+    auto extend = [&](const NoteFacts& chordNote) {
         const std::int32_t p = StepOf(ws, chordNote, group.back().staff);
         group.back().P = up ? std::max(group.back().P, p) : std::min(group.back().P, p);
     };
     for (pugi::xml_node e = first; e; e = NextElement(e)) {
-        if (BaseName(e) != "note") {
-            if (BaseName(e) == "backup" || BaseName(e) == "forward") {
-                return {};
-            }
-            continue;
-        }
-        if (e.child("rest") || ChildText(e, "voice") != voice) {
-            continue;
-        }
-        const std::int32_t staff = StaffChild(ws, e);
-        if (!e.attribute("default-x") || (staff == 2 && ws.S <= 0) || (staff != 1 && staff != 2) ||
-            (e.child("stem") && ChildText(e, "stem") != stem)) {
+        const std::string_view name = BaseName(e);
+        if (name == "backup" || name == "forward") {
             return {};
         }
-        if (e.child("chord")) {
+        if (name != "note") {
+            continue;
+        }
+        const NoteFacts f = ReadFacts(e);
+        if (f.rest || f.voice != firstFacts.voice) {
+            continue;
+        }
+        const std::int32_t staff = StaffOf(ws, f);
+        const pugi::xml_attribute x = e.attribute("default-x");
+        if (!x || (staff == 2 && ws.S <= 0) || (staff != 1 && staff != 2) ||
+            (f.hasStem && f.stem != firstFacts.stem)) {
+            return {};
+        }
+        if (f.chord) {
             if (!group.empty()) {
-                extend(e);
+                extend(f);
             }
             continue;
         }
-        if (!group.empty() && e.child("grace") != first.child("grace")) {
+        if (!group.empty() && f.grace != firstFacts.grace) {
             continue; // grace notes inside a group of main notes, or the other way round
         }
-        if (!group.empty() && BeamText(e, 1).empty()) {
+        if (!group.empty() && f.beam1.empty()) {
             return {}; // the group ended without its end
         }
-        group.push_back({e, ValueOf(e.attribute("default-x")) * ws.layout.scale, staff, StepOf(ws, e, staff),
-                         LevelCount(e)});
-        if (BeamText(e, 1) == "end") {
+        group.push_back(
+            {e, LenientNumber(x.value()) * ws.layout.scale, staff, StepOf(ws, f, staff), f.levels});
+        if (f.beam1 == "end") {
             for (pugi::xml_node c = NextElement(e); c && c.child("chord"); c = NextElement(c)) {
-                extend(c);
+                extend(ReadFacts(c));
             }
             return group.size() >= 2 ? group : std::vector<GroupNote>{};
         }
@@ -275,13 +304,15 @@ void PlaceGroup(WalkState& ws, const std::vector<GroupNote>& group, bool up, boo
     double rise = std::clamp(ideal(last) - ideal(first), -steepest, steepest);
     for (std::size_t i = 1; i + 1 < group.size(); ++i) {
         const double c = centre(group[i]);
-        const bool standsOut = up ? (c < centre(first) && c < centre(last)) : (c > centre(first) && c > centre(last));
+        const bool standsOut =
+            up ? (c < centre(first) && c < centre(last)) : (c > centre(first) && c > centre(last));
         if (standsOut) {
             rise = 0;
         }
     }
     const double slope = run > 0 ? rise / run : 0;
-    double start = up ? std::min(ideal(first), ideal(last) - rise) : std::max(ideal(first), ideal(last) - rise);
+    double start =
+        up ? std::min(ideal(first), ideal(last) - rise) : std::max(ideal(first), ideal(last) - rise);
     for (const GroupNote& g : group) {
         const double shortest = (grace ? 22 : 28) + 6.0 * (g.levels - 1);
         const double limit = centre(g) + dir * shortest; // the stem must reach at least this far
@@ -303,17 +334,19 @@ void PlaceGroup(WalkState& ws, const std::vector<GroupNote>& group, bool up, boo
 
 bool BeamedStemValue(WalkState& ws, pugi::xml_node note, double& V) {
     BeamState& b = ws.beams;
-    if (BeamText(note, 1) == "begin") {
-        const std::vector<GroupNote> group = ReadGroup(ws, note);
+    const NoteFacts f = ReadFacts(note);
+    if (f.beam1 == "begin" && note != b.groupStart) {
+        b.groupStart = note;
         b.groupEnds.clear();
+        const std::vector<GroupNote> group = ReadGroup(ws, note, f);
         if (!group.empty()) {
-            PlaceGroup(ws, group, ChildText(note, "stem") == "up", static_cast<bool>(note.child("grace")));
+            PlaceGroup(ws, group, f.stem == "up", f.grace);
         }
     }
     for (const auto& [member, end] : b.groupEnds) {
         if (member == note) {
             // stem end = Y + top - V, top 39 on the upper staff and 99 on the lower
-            const std::int32_t staff = StaffChild(ws, note);
+            const std::int32_t staff = StaffOf(ws, f);
             V = (staff == 2 ? 99 : 39) - (end - Origin(ws, staff));
             return true;
         }

@@ -13,8 +13,8 @@
 
 namespace scorvia {
 
-constexpr int kTieKeys = 89;    ///< keys 0..88
-constexpr int kBeamLevels = 3;  ///< drawn levels 1..3 (8th, 16th, 32nd); level 4 is read and not drawn
+constexpr int kTieKeys = 89;     ///< keys 0..88
+constexpr int kBeamLevels = 3;   ///< drawn levels 1..3 (8th, 16th, 32nd); level 4 is read and not drawn
 constexpr int kSlurNumbers = 11; ///< slur numbers 0..10
 constexpr int kSlursSplit = 4;   ///< slurs 1..4 collect note points and are split at system ends
 
@@ -33,11 +33,12 @@ struct BeamLevel {
 
 struct BeamState {
     std::array<BeamLevel, kBeamLevels + 1> levels; ///< index 1..3
-    bool beginsHere = false; ///< a level began at the note being read
+    bool beginsHere = false;                       ///< a level began at the note being read
     bool began = false;      ///< a beam began at a chord note; cleared with level 1's segment
     pugi::xml_node hookNote; ///< the note of the latest forward hook
     /// A score without stem heights: the stem ends of the group being drawn, by note.
     std::vector<std::pair<pugi::xml_node, double>> groupEnds;
+    pugi::xml_node groupStart;  ///< the note whose group groupEnds holds
     std::int32_t stemShift = 0; ///< G: 12 when a down-stem chord's beam stands on its other stem
 };
 
@@ -83,7 +84,7 @@ struct SlurState {
     std::int32_t startDx = 0, startDy = 0;
     std::int32_t stopDx = 0, stopDy = 0;
     std::vector<SlurPoint> points = std::vector<SlurPoint>(1); ///< entry 0 is empty
-    std::int32_t voice = 0; ///< 0: free
+    std::int32_t voice = 0;                                    ///< 0: free
     std::string stopStem;
 };
 

@@ -55,8 +55,8 @@ void RecordTie(WalkState& ws, Bend bend, std::int32_t x0, std::int32_t x1, std::
         return;
     }
     const std::int32_t y = baseY + (bend == Bend::Up ? 75 : 95);
-    RecordPicture(ws.view, bend == Bend::Up ? kCmdTieUp : kCmdTieDown, (x0 + 12) * 15.0, y * 15.0, width * 15.0,
-                  8 * 15.0, kSrcAnd);
+    RecordPicture(ws.view, bend == Bend::Up ? kCmdTieUp : kCmdTieDown, (x0 + 12) * 15.0, y * 15.0,
+                  width * 15.0, 8 * 15.0, kSrcAnd);
 }
 
 } // namespace

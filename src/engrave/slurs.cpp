@@ -68,8 +68,8 @@ std::int32_t MemberStep(const WalkState& ws, pugi::xml_node member) {
     pugi::xml_node pitch = member.child("pitch");
     const std::int32_t s = ws.notes.s;
     const std::int32_t shift = s >= 0 && s <= 3 ? ws.octaveSteps[static_cast<std::size_t>(s)] : 0;
-    return GetStaffStep(ChildText(pitch, "step"), nearest(ChildValue(pitch, "octave"))) + ws.notes.clefOffset -
-           shift;
+    return GetStaffStep(ChildText(pitch, "step"), nearest(ChildValue(pitch, "octave"))) +
+           ws.notes.clefOffset - shift;
 }
 
 /// The box a slur must keep clear of, for the note at page x with staff step P.
@@ -124,7 +124,8 @@ void ResetSlur(SlurState& s) {
 
 void DrawSlur(WalkState& ws, SlurState& s, std::int32_t colour, bool systemEnd) {
     if (s.startX >= 1) {
-        const bool bezier = s.startBezierX != 0 || s.startBezierY != 0 || s.stopBezierX != 0 || s.stopBezierY != 0;
+        const bool bezier =
+            s.startBezierX != 0 || s.startBezierY != 0 || s.stopBezierX != 0 || s.stopBezierY != 0;
         const bool above = Above(s);
         Curve X{}, Y{};
         X[0] = s.startX + s.startDx;
@@ -137,8 +138,8 @@ void DrawSlur(WalkState& ws, SlurState& s, std::int32_t colour, bool systemEnd) 
         X[2] = X[3] + s.stopBezierX - v;
         if (bezier) {
             const std::int32_t k = above ? -1 : -40;
-            Y = {s.H - s.startDy + k, s.H - s.startDy - s.startBezierY + k, s.H - s.stopDy - s.stopBezierY + k,
-                 s.H - s.stopDy + k};
+            Y = {s.H - s.startDy + k, s.H - s.startDy - s.startBezierY + k,
+                 s.H - s.stopDy - s.stopBezierY + k, s.H - s.stopDy + k};
         } else {
             Y = {s.startY, s.control1, s.control2, s.endY};
         }
@@ -340,8 +341,8 @@ void ReadSlur(WalkState& ws, pugi::xml_node note, pugi::xml_node slur, std::int3
     if (!type.empty() && number >= 0 && number < kSlurNumbers) {
         SlurState& s = ws.slurs[static_cast<std::size_t>(number)];
         const pugi::xml_attribute dx = slur.attribute("default-x");
-        const bool starting = type == "start" ||
-                              (type == "continue" && (slur.attribute("bezier-x2") || (dx && ValueOf(dx) < 0)));
+        const bool starting = type == "start" || (type == "continue" &&
+                                                  (slur.attribute("bezier-x2") || (dx && ValueOf(dx) < 0)));
         if (starting) {
             StartSlur(ws, s, note, slur, type, staffPosition);
         } else if (type == "stop" || type == "continue") {

@@ -67,7 +67,8 @@ Lines WithoutNumbers(Lines lines) {
 const std::string kUp = "<stem default-y=\"10\">up</stem><staff>1</staff>";
 
 std::string Stem(const char* dir, int y, bool staff = true) {
-    return "<stem default-y=\"" + std::to_string(y) + "\">" + dir + "</stem>" + (staff ? "<staff>1</staff>" : "");
+    return "<stem default-y=\"" + std::to_string(y) + "\">" + dir + "</stem>" +
+           (staff ? "<staff>1</staff>" : "");
 }
 std::string Beam(int number, const char* text) {
     return "<beam number=\"" + std::to_string(number) + "\">" + text + "</beam>";
@@ -80,7 +81,8 @@ const std::string kTriplet = "<time-modification><actual-notes>3</actual-notes><
 
 // Measure 1 holds the attributes and is 80 wide, so measure 2 starts at x 100 and the staff
 // origin is y 100; measure 3 starts at x 500.
-std::string TwoMeasures(const std::string& second, const std::string& third = "", bool thirdNewSystem = false) {
+std::string TwoMeasures(const std::string& second, const std::string& third = "",
+                        bool thirdNewSystem = false) {
     std::string m = Measure(1, 80, Attributes()) + Measure(2, 400, second);
     if (!third.empty()) {
         m += Measure(3, 400, third, thirdNewSystem);
@@ -123,32 +125,37 @@ TEST(Curves, GoldenDisplayLists) {
                      Note("G", 4, 90, "16th", Stem("up", 20) + Beam(1, "end") + Beam(2, "backward hook"))),
          {"polygon 161 129 201 119 201 124 161 134", "polygon 192 129 201 127 201 132 192 134"}},
         {"triplet with bracket and number above down stems",
-         TwoMeasures(Note("C", 5, 50, "eighth",
-                          kTriplet + Stem("down", -40) + Beam(1, "begin") +
-                              Notations("<tuplet type=\"start\" bracket=\"yes\" placement=\"above\"/>")) +
-                     Note("C", 5, 90, "eighth", kTriplet + Stem("down", -40) + Beam(1, "continue")) +
-                     Note("C", 5, 130, "eighth",
-                          kTriplet + Stem("down", -40) + Beam(1, "end") + Notations("<tuplet type=\"stop\"/>"))),
+         TwoMeasures(
+             Note("C", 5, 50, "eighth",
+                  kTriplet + Stem("down", -40) + Beam(1, "begin") +
+                      Notations("<tuplet type=\"start\" bracket=\"yes\" placement=\"above\"/>")) +
+             Note("C", 5, 90, "eighth", kTriplet + Stem("down", -40) + Beam(1, "continue")) +
+             Note("C", 5, 130, "eighth",
+                  kTriplet + Stem("down", -40) + Beam(1, "end") + Notations("<tuplet type=\"stop\"/>"))),
          {"bracket 150 110 185 110", "bracket 210 110 240 110", "bracket 150 110 150 113",
           "bracket 240 110 240 113", "number 3 187 100", "polygon 150 175 230 175 230 180 150 180"}},
         {"bracket=\"no\" leaves the number alone",
          TwoMeasures(Note("C", 5, 50, "quarter",
                           kTriplet + Stem("down", -40) +
                               Notations("<tuplet type=\"start\" bracket=\"no\" placement=\"above\"/>")) +
-                     Note("C", 5, 130, "quarter", kTriplet + Stem("down", -40) + Notations("<tuplet type=\"stop\"/>"))),
+                     Note("C", 5, 130, "quarter",
+                          kTriplet + Stem("down", -40) + Notations("<tuplet type=\"stop\"/>"))),
          {"number 3 187 100"}},
         {"show-number none draws nothing",
-         TwoMeasures(Note("C", 5, 50, "quarter",
-                          kTriplet + Stem("down", -40) + Notations("<tuplet type=\"start\" show-number=\"none\"/>")) +
-                     Note("C", 5, 130, "quarter", kTriplet + Stem("down", -40) + Notations("<tuplet type=\"stop\"/>"))),
+         TwoMeasures(
+             Note("C", 5, 50, "quarter",
+                  kTriplet + Stem("down", -40) + Notations("<tuplet type=\"start\" show-number=\"none\"/>")) +
+             Note("C", 5, 130, "quarter",
+                  kTriplet + Stem("down", -40) + Notations("<tuplet type=\"stop\"/>"))),
          {}},
         {"tie over a barline, below the up-stemmed heads",
          TwoMeasures(Note("G", 4, 300, "half", kUp + Notations("<tied type=\"start\"/>"), 2),
                      Note("G", 4, 30, "half", kUp + Notations("<tied type=\"stop\"/>"), 2)),
          {"tie-down 412 175 118 8"}},
         {"tie with orientation over",
-         TwoMeasures(Note("G", 4, 100, "half", kUp + Notations("<tied type=\"start\" orientation=\"over\"/>"), 2) +
-                     Note("G", 4, 300, "half", kUp + Notations("<tied type=\"stop\"/>"), 2)),
+         TwoMeasures(
+             Note("G", 4, 100, "half", kUp + Notations("<tied type=\"start\" orientation=\"over\"/>"), 2) +
+             Note("G", 4, 300, "half", kUp + Notations("<tied type=\"stop\"/>"), 2)),
          {"tie-up 212 155 188 8"}},
     };
     for (const Case& c : cases) {
@@ -164,7 +171,8 @@ TEST(Curves, TieOverASystemBreakIsDrawnInTwoPieces) {
     ASSERT_GT(t2, 100);
     // To the first system's right edge (its last barline at 500), in that system's band; then from
     // the new system's first measure left + 30 to the note (measure 3 starts at 20 there).
-    EXPECT_EQ(WithoutNumbers(CurveCommands(e)), (Lines{"tie-down 412 175 88 8", "@1 " + Join("tie-down", {62, t2 + 75, 88, 8})}));
+    EXPECT_EQ(WithoutNumbers(CurveCommands(e)),
+              (Lines{"tie-down 412 175 88 8", "@1 " + Join("tie-down", {62, t2 + 75, 88, 8})}));
 }
 
 /// The sampled points of a Bezier command, as the clearance search samples them.
@@ -244,12 +252,14 @@ TEST(Curves, SlurOverSeveralNotesIsThreeStrokesSharingTheirEnds) {
 TEST(Curves, SlurIsLiftedOverAHighNote) {
     // A slur placed by the file's own attributes, low enough to cross a high middle note.
     const std::string down = Stem("down", -40);
-    const std::string start = Notations("<slur number=\"1\" type=\"start\" placement=\"above\" default-x=\"5\" "
-                                        "default-y=\"5\" bezier-x=\"20\" bezier-y=\"10\"/>");
+    const std::string start =
+        Notations("<slur number=\"1\" type=\"start\" placement=\"above\" default-x=\"5\" "
+                  "default-y=\"5\" bezier-x=\"20\" bezier-y=\"10\"/>");
     const std::string stop = Notations("<slur number=\"1\" type=\"stop\" default-x=\"-5\" default-y=\"5\" "
                                        "bezier-x=\"-20\" bezier-y=\"10\"/>");
     auto score = [&](const char* middle, int octave) {
-        return TwoMeasures(Note("C", 5, 50, "quarter", down + start) + Note(middle, octave, 130, "quarter", down) +
+        return TwoMeasures(Note("C", 5, 50, "quarter", down + start) +
+                           Note(middle, octave, 130, "quarter", down) +
                            Note("C", 5, 210, "quarter", down + stop));
     };
     const auto low = Beziers(Engraved(score("D", 5))).at(0);
@@ -303,8 +313,8 @@ TEST(Curves, GraceNoteBeamsAreSmaller) {
     };
     Engraved e(TwoMeasures(grace(30, "begin", "begin") + grace(45, "end", "end") + Note("C", 5, 90)));
     // Four units thick and six apart, on the same stem ends as full-size beams.
-    EXPECT_EQ(CurveCommands(e), (Lines{"polygon 141 129 156 129 156 133 141 133",
-                                       "polygon 141 135 156 135 156 139 141 139"}));
+    EXPECT_EQ(CurveCommands(e),
+              (Lines{"polygon 141 129 156 129 156 133 141 133", "polygon 141 135 156 135 156 139 141 139"}));
 }
 
 } // namespace
