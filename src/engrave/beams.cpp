@@ -481,6 +481,7 @@ void ReadTuplet(WalkState& ws, pugi::xml_node tuplet, std::int32_t staffPosition
         t.showNumber = std::string_view(tuplet.attribute("show-number").value()) != "none";
         t.bracket = std::string_view(tuplet.attribute("bracket").value()) != "no";
         t.startX = nearest(PageX(ws));
+        t.number = tuplet.child("tuplet-actual").child("tuplet-number").child_value();
         if (pitched) {
             const bool above = t.placement == "above";
             if (!above && !up) {
@@ -499,8 +500,8 @@ void ReadTuplet(WalkState& ws, pugi::xml_node tuplet, std::int32_t staffPosition
         return;
     }
     Log(ws, "tuplet stop");
-    if (!t.showNumber) {
-        return;
+    if (!t.showNumber || t.startX == 0) {
+        return; // no number, or a stop whose start another stop has taken (tuplets do not nest)
     }
     const bool above = t.placement == "above";
     t.endX = nearest(PageX(ws));
@@ -529,15 +530,20 @@ void ReadTuplet(WalkState& ws, pugi::xml_node tuplet, std::int32_t staffPosition
         RecordLine(view, ts * 15, y, ts * 15, y + tick, colour, kLineBox);
         RecordLine(view, (te + 10) * 15, y, (te + 10) * 15, y + tick, colour, kLineBox);
     }
-    if (n.actualNotes > 0) {
+    // The number the tuplet element shows, else the notes' own ratio.
+    const std::string number = !t.number.empty()   ? t.number
+                               : n.actualNotes > 0 ? std::to_string(n.actualNotes)
+                                                   : "";
+    if (!number.empty()) {
         const double middle = (t.endX - t.startX) / 2.0 + t.startX - (up ? 0 : 3);
         RecordFontName(ws.view, kTextFont);
         RecordFontSize(ws.view, 12);
-        RecordText(ws.view, std::to_string(n.actualNotes), middle * 15, t.height * 15.0);
+        RecordText(ws.view, number, middle * 15, t.height * 15.0);
         RecordFontName(ws.view, kMusicFont);
         RecordFontSize(ws.view, 30);
     }
     t.placement.clear();
+    t.number.clear();
     t.startX = t.height = t.endX = 0;
 }
 

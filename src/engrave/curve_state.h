@@ -47,6 +47,7 @@ struct TupletState {
     std::string placement;
     bool showNumber = false;
     bool bracket = true; ///< false when the file says bracket="no"
+    std::string number;  ///< the number the tuplet element gives (tuplet-actual), if any
     std::int32_t startX = 0, height = 0, endX = 0;
 };
 
@@ -59,6 +60,7 @@ struct TieState {
     std::array<std::int32_t, kTieKeys> baseY{}; ///< Y - 5P of the latest note of the key
     std::array<std::int32_t, kTieKeys> step{};
     std::array<std::int32_t, kTieKeys> staff{};
+    std::array<std::int32_t, kTieKeys> voice{}; ///< voice of the open tie's first note
 };
 
 /// A note under a slur: its box (left, right, top, bottom), which the curve must not cross, the

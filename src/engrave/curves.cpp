@@ -70,6 +70,7 @@ void ResetCurves(WalkState& ws) {
     t.baseY.fill(0);
     t.step.fill(0);
     t.staff.fill(0);
+    t.voice.fill(0);
     ws.beams = BeamState{};
     ws.tuplet = TupletState{};
     // Slurs left open by an earlier engraving never reach into this one.
@@ -87,6 +88,7 @@ void ReadTie(WalkState& ws, pugi::xml_node tied, std::int32_t note) {
     if (type == "start") {
         t.pendingStartX[k] = n->TieStartX;
         t.pendingOrientation[k] = OrientationCode(n->TieOrientation);
+        t.voice[k] = n->Voice;
     } else {
         t.readyStartX[k] = t.pendingStartX[k];
         t.readyOrientation[k] = t.pendingOrientation[k];
@@ -111,6 +113,11 @@ void DrawTieStep(WalkState& ws, std::int32_t note, std::int32_t staffPosition) {
                                                      : BendByOrientation(t.readyOrientation[k]);
         RecordTie(ws, bend, t.readyStartX[k], n->TieStopX, baseY);
         t.readyStartX[k] = -1;
+    }
+    if (t.pendingStartX[k] >= 0 && n->TieStartX < 0 && n->TieStopX < 0 && n->Voice == t.voice[k]) {
+        // The same key struck again in the voice without ending the tie: the tie was never ended,
+        // and it must not reach over this note (nor on to every later system).
+        t.pendingStartX[k] = -1;
     }
     if (t.pendingStartX[k] >= 0) {
         t.baseY[k] = baseY;

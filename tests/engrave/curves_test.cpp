@@ -157,6 +157,11 @@ TEST(Curves, GoldenDisplayLists) {
              Note("G", 4, 100, "half", kUp + Notations("<tied type=\"start\" orientation=\"over\"/>"), 2) +
              Note("G", 4, 300, "half", kUp + Notations("<tied type=\"stop\"/>"), 2)),
          {"tie-up 212 155 188 8"}},
+        {"a tie never ended stops at the next strike of its key",
+         TwoMeasures(Note("G", 4, 100, "quarter", kUp + Notations("<tied type=\"start\"/>")) +
+                     Note("G", 4, 200, "quarter", kUp) +
+                     Note("G", 4, 300, "quarter", kUp + Notations("<tied type=\"stop\"/>"))),
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
