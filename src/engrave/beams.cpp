@@ -1,7 +1,7 @@
 // Beams and tuplet numbers. The file says where each beam level begins and ends and how long the
 // stems are; a beam segment runs from the stem end of the note where it begins to the stem end of
-// the note where it ends, so its slope is the one the stems give. Nothing is grouped or sloped
-// here.
+// the note where it ends, so its slope is the one the stems give. Nothing is grouped here; only
+// where a score gives no stem lengths at all are a beamed group's stems set to one straight beam.
 
 #include "engrave/walk_state.h"
 #include "engrave/xml_values.h"
@@ -126,7 +126,7 @@ SegmentOffsets RecordBeamSegment(WalkState& ws, int index, BeamLevel& level, boo
         } else if (level.startStem == "up" || level.startStem == "down") {
             level.startX += level.startStem == "up" ? 11 : -11;
         }
-    } else if (known && level.startStaff != staff) {
+    } else if (!level.startStem.empty() && known && level.startStaff != staff) {
         level.startY += frame(level.startStaff) - frame(staff);
     }
     // Grace notes have their beams four fifths the size: thinner and closer together.
