@@ -19,6 +19,7 @@ public:
         m_form.BusyPointer = true;
         m_form.engraving.BeatUnit.assign(1, 'q'); // "q"; assigning the literal trips a GCC 12 warning
         m_form.engraving.BeatUnitDotted = false;
+        m_form.engraving.ScoreTempo = 0;
         m_form.Timer1.enabled = false;
         m_form.Timer2.enabled = false;
     }
@@ -112,6 +113,8 @@ void ReadLoadedScore(Form1& form, DocumentSource& source, WindowHost* host) {
     static const pugi::xml_document kEmpty;
     SortNotesEX(form.Document ? *form.Document : kEmpty, form.score, form.range, settings, source, &observer);
     form.Picture1.backColour = kScoreBackground;
+    // The first engraving of the whole score sets the tempo box from the score's own tempo.
+    form.ApplyScoreTempo = true;
     if (host) {
         host->DrawMusic(true);
     }

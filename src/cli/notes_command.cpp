@@ -8,6 +8,7 @@
 #include "ui/network_source.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <ostream>
 
 namespace scorvia {
@@ -42,7 +43,14 @@ void PrintNote(std::ostream& out, std::int32_t index, const NoteRecord& n) {
         << ", \"ReplacedByOrnament\": " << Bool(n.ReplacedByOrnament) << ", \"TieStartX\": " << n.TieStartX
         << ", \"TieStopX\": " << n.TieStopX << ", \"TieOrientation\": " << JsonString(n.TieOrientation)
         << ", \"StemUp\": " << Bool(n.StemUp) << ", \"SignKind\": " << n.SignKind
-        << ", \"IsGrace\": " << Bool(n.IsGrace) << "}\n";
+        << ", \"IsGrace\": " << Bool(n.IsGrace) << ", \"Dynamics\": " << n.Dynamics
+        << ", \"OrnamentKind\": " << n.OrnamentKind << ", \"OrnamentX\": " << n.OrnamentX
+        << ", \"OrnamentY\": " << n.OrnamentY << "}\n";
+}
+
+// The tempo box as a number (0 when it holds none).
+long TempoValue(const Form1& form) {
+    return std::strtol(form.txtTempo.text.c_str(), nullptr, 10);
 }
 
 } // namespace
@@ -57,6 +65,10 @@ bool LoadForNotes(Form1& form, const std::string& file, std::ostream& err) {
     }
     form.Document = loaded.document;
     form.ScoreLoaded = true;
+    if (form.txtTempo.text.empty()) {
+        form.VScroll1.text = "120"; // the tempo box at start-up; the score's tempo may preset it
+        form.txtTempo.text = form.VScroll1.text;
+    }
     ReadLoadedScore(form, source, nullptr);
     return true;
 }
@@ -81,7 +93,7 @@ void PrintNotes(const Form1& form, std::ostream& out) {
         out << (i ? ", " : "") << "{\"InsertKey\": " << JsonString(t.Inserts[i].InsertKey)
             << ", \"InsertNoteCount\": " << t.Inserts[i].InsertNoteCount << "}";
     }
-    out << "]}}\n";
+    out << "], \"ScoreTempo\": " << form.engraving.ScoreTempo << ", \"Tempo\": " << TempoValue(form) << "}}\n";
 }
 
 } // namespace scorvia

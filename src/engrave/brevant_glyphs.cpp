@@ -104,6 +104,7 @@ const BrevantGlyph kGlyphs[] = {
     {U'g', 0xEAA9, 2, 41, 1, -90, false, "wiggleArpeggiatoUp"},
     // octave sign and its parentheses
     {U'\u00C3', 0xE511, 0, 50, 1, 0, false, "ottavaAlta"},
+    {U'\u00C2', 0xE51C, 0, 50, 1, 0, false, "ottavaBassaVb"},
     {U'(', 0xE51A, 0, 50, 1, 0, false, "octaveParensLeft"},
     {U')', 0xE51B, 0, 50, 1, 0, false, "octaveParensRight"},
     // metronome mark: note, equals sign, number

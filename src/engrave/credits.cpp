@@ -1,12 +1,64 @@
-// Credits (title, composer) of the first page. Not drawn yet: the walk calls these at their
-// places so the drawing plugs in here.
+// Credits (title, composer, lyricist...) of the first page: read while the driver walks the score,
+// printed once at the start of the first system at their own sizes and places.
 
 #include "engrave/walk_state.h"
+#include "engrave/xml_values.h"
+#include "model/nearest.h"
+#include "state/form1.h"
+
+#include <string_view>
 
 namespace scorvia {
 
-void ReadCredit(WalkState&, pugi::xml_node) {}
+void ReadCredit(WalkState& ws, pugi::xml_node credit) {
+    const double scale = ws.layout.scale;
+    for (pugi::xml_node c : credit.children()) {
+        if (BaseName(c) != "credit-words" || ws.creditCounter > kCreditSlots - 1) {
+            continue;
+        }
+        CreditText& r = ws.layout.credits[static_cast<std::size_t>(ws.creditCounter)];
+        if (pugi::xml_attribute size = c.attribute("font-size")) {
+            r.fontSize = toInt16(nearest(ValueOf(size)), 0);
+        }
+        if (pugi::xml_attribute x = c.attribute("default-x")) {
+            r.x = nearest(ValueOf(x) * scale);
+        }
+        if (pugi::xml_attribute y = c.attribute("default-y")) {
+            r.y = nearest(ValueOf(y) * scale);
+        }
+        r.text = c.child_value();
+        if (pugi::xml_attribute justify = c.attribute("justify")) {
+            r.justify = justify.value();
+        }
+        if (pugi::xml_attribute halign = c.attribute("halign")) {
+            r.justify = halign.value();
+        }
+        if (pugi::xml_attribute valign = c.attribute("valign")) {
+            r.valign = valign.value();
+        }
+        ws.creditCounter += 1;
+    }
+}
 
-void DrawCredits(WalkState&) {}
+void DrawCredits(WalkState& ws) {
+    ws.creditCounter = 0;
+    const std::int32_t top = ws.layout.pageHeight - ws.form.engraving.ViewTop;
+    for (CreditText& r : ws.layout.credits) {
+        if (r.fontSize < 1) {
+            break;
+        }
+        RecordFontSize(ws.view, r.fontSize);
+        const double widthTwips = MeasureText(ws, r.text, kTextFont, r.fontSize, false, false) * 15;
+        double x = r.x * 15.0;
+        if (r.justify == "right") {
+            x = r.x * 15.0 - widthTwips - 750;
+        } else if (r.justify == "center") {
+            x = nearest(r.x * 15.0 - widthTwips / 2);
+        }
+        // MusicXML measures y upwards from the page's bottom; the text's cell hangs from it.
+        RecordText(ws.view, r.text, x, (top - r.y) * 15.0);
+        r.fontSize = 0;
+    }
+}
 
 } // namespace scorvia

@@ -126,6 +126,7 @@ void EndMeasure(WalkState& ws) {
         box.right = map.LogicalToDeviceX(ws.M);
         box.bottom = map.LogicalToDeviceY(ws.BarBottom());
     }
+    FlushDirectionTexts(ws);
 }
 
 void WalkMeasure(WalkState& ws, pugi::xml_node measure) {
@@ -263,6 +264,7 @@ void End(WalkState& ws) {
     if (ws.wholeScore) {
         const std::int32_t last = std::clamp<std::int32_t>(form.range.RangeEndMeasure, -1, kMaxMeasureNumber);
         form.engraving.MeasureBoxes.assign(ws.measureBoxes.begin(), ws.measureBoxes.begin() + (last + 1));
+        form.ApplyScoreTempo = false; // the score's tempo presets the box once per load
     }
     form.MeasureBoxesReady = true;
     const DeviceMapping& map = form.view.Mapping;

@@ -128,6 +128,65 @@ struct SystemRecord {
     std::int32_t L = 0; ///< system left
 };
 
+/// An octave-shift bracket on one staff, from its start direction to its stop.
+struct OctaveBracket {
+    std::int32_t startOffset = 0, stopOffset = 0;
+    std::int32_t startX = 0, stopX = 0;
+    std::int32_t dy = 0;
+    std::int32_t duration = 0;
+    bool open = false;  ///< a start has been drawn and no stop yet
+    bool below = false; ///< an 8vb: under the staff, its tick pointing up
+};
+
+/// A hairpin from its start direction to its stop.
+struct WedgeStart {
+    std::int32_t x = 0, dy = 0, spread = 0, centreY = 0, systemTop = 0;
+};
+
+/// One text of a direction, waiting for its place: words, dynamics and metronome marks are
+/// recorded at the end of their measure, once the notes they must not cover are known.
+struct DirectionText {
+    std::string font;
+    double size = 30;
+    bool bold = false, italic = false;
+    std::string text;
+    double x = 0, y = 0; ///< score units, top-left of the text cell
+};
+
+/// The texts of one direction and the box they cover (score units); they move together.
+struct DirectionGroup {
+    std::vector<DirectionText> texts;
+    double left = 0, top = 0, right = 0, bottom = 0;
+    std::int32_t staff = 1;
+};
+
+/// A box already taken on the current system.
+struct TakenBox {
+    double left = 0, top = 0, right = 0, bottom = 0;
+};
+
+/// What directions keep between elements: the words and metronome values the next direction
+/// reuses, the open wedge and octave brackets, and the texts still to be placed.
+struct DirectionState {
+    std::int32_t lastWordsDy = 0;
+    std::int32_t lastWordsWidth = 0; ///< twips
+    double lastWordsX = 0;
+    WedgeStart wedge;
+    std::array<OctaveBracket, 4> octave{}; ///< by staff 0..3
+    std::vector<DirectionGroup> pending;   ///< this measure's texts
+    std::vector<TakenBox> taken;           ///< texts placed on the current system
+    std::int32_t takenSystemTop = -1;      ///< the system those boxes belong to
+    std::int32_t measureFirstNote = 0;     ///< note index of the measure's first note
+    /// The x (score units) of the last note drawn on each staff 0..3 and the system it stood on.
+    std::array<std::int32_t, 4> lastNoteX{};
+    std::array<std::int32_t, 4> lastNoteSystem{-1, -1, -1, -1};
+    std::int32_t lastAnyNoteX = 0;
+    std::int32_t lastAnyNoteSystem = -1;
+    // an arpeggio across a chord
+    bool arpeggioOpen = false;
+    std::int32_t arpeggioP0 = 0, arpeggioX0 = 0, arpeggioA = 0;
+};
+
 /// Everything one call of DrawMusic keeps while it walks the document.
 struct WalkState {
     WalkState(Form1& f, bool whole);
@@ -190,6 +249,7 @@ struct WalkState {
     BeamState beams;
     TupletState tuplet;
     SlurTable slurs;
+    DirectionState directions;
 
     /// Measure width in score units, unrounded.
     double ScaledWidth() const { return measureWidth * layout.scale; }
@@ -243,9 +303,15 @@ void CollectPlayPosition(WalkState& ws, std::int32_t staffPosition, std::int32_t
 // directions.cpp
 void DrawDirection(WalkState& ws, pugi::xml_node direction);
 void ContinueOctaveShifts(WalkState& ws);
+/// Places and records the words, dynamics and metronome marks of the measure just walked.
+void FlushDirectionTexts(WalkState& ws);
 void ResetKeys(Form1& form);
+/// Marks a box of the current system as taken, so that later words and dynamics keep clear of it.
+void TakeBox(WalkState& ws, const TakenBox& box);
+/// Width of a text in score units in a font, from the canvas when there is one.
+double MeasureText(WalkState& ws, const std::string& text, const std::string& font, double size, bool bold,
+                   bool italic);
 
-// Steps drawn by areas still to come: each has its own file and does nothing visible yet.
 // credits.cpp
 void ReadCredit(WalkState& ws, pugi::xml_node credit);
 void DrawCredits(WalkState& ws);
@@ -275,11 +341,26 @@ void DrawBeams(WalkState& ws, std::int32_t colour, bool grace);
 /// group's straight beam; false when the note is in no such group.
 bool BeamedStemValue(WalkState& ws, pugi::xml_node note, double& V);
 // note_signs.cpp
+/// A fingering or stopped mark, drawn with the note's signs.
+struct FingerMark {
+    std::string text;
+    std::int32_t fx = 0, fy = 0;
+    bool hasY = false;
+    bool below = false;
+};
 struct NoteSigns {
     std::int32_t code = 0;
     std::int32_t mark = 0;
+    bool markBelow = false;
     bool placement = false;
+    bool placementGiven = false; ///< the sign says above or below itself
     bool up = false;
+    std::int32_t dx = 0, dy = 0; ///< the sign's offset, score units
+    bool hasY = false;           ///< the sign gives its own height
+    bool arpeggio = false;
+    std::int32_t arpeggioX = 0;
+    bool arpeggioHasX = false;
+    std::vector<FingerMark> fingers;
 };
 void ReadNoteSign(WalkState& ws, NoteSigns& signs, pugi::xml_node child, pugi::xml_node note);
 void DrawNoteSigns(WalkState& ws, NoteSigns& signs, std::int32_t staffPosition, std::int32_t note,

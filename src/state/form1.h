@@ -78,7 +78,7 @@ struct Form1 {
     std::int16_t QuitAttempts = 0;
     bool TraceEnabled = false;
     bool ScoreShown = false;
-    bool ApplyScoreTempo = false;
+    bool ApplyScoreTempo = false; ///< set by every load: the next whole-score engraving takes the score's tempo
     bool RunActive = false;
     bool Stopped = false;
     bool EndOfMusic = false;
