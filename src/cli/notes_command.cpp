@@ -93,7 +93,8 @@ void PrintNotes(const Form1& form, std::ostream& out) {
         out << (i ? ", " : "") << "{\"InsertKey\": " << JsonString(t.Inserts[i].InsertKey)
             << ", \"InsertNoteCount\": " << t.Inserts[i].InsertNoteCount << "}";
     }
-    out << "], \"ScoreTempo\": " << form.engraving.ScoreTempo << ", \"Tempo\": " << TempoValue(form) << "}}\n";
+    out << "], \"ScoreTempo\": " << form.engraving.ScoreTempo << ", \"Tempo\": " << TempoValue(form)
+        << "}}\n";
 }
 
 } // namespace scorvia

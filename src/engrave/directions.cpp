@@ -299,8 +299,10 @@ void DrawWedge(WalkState& ws, pugi::xml_node wedge, pugi::xml_node direction, Ty
     if (closing) {
         WedgeLine(ws, w.x, w.centreY + w.spread / 2.0, lineEnd, w.centreY + w.spread / 4.0);
         WedgeLine(ws, w.x, w.centreY - w.spread / 2.0, lineEnd, w.centreY - w.spread / 4.0);
-        WedgeLine(ws, startLeft, endCentre + w.spread / 3.0, std::max<double>(endX, startLeft + 10), endCentre);
-        WedgeLine(ws, startLeft, endCentre - w.spread / 3.0, std::max<double>(endX, startLeft + 10), endCentre);
+        WedgeLine(ws, startLeft, endCentre + w.spread / 3.0, std::max<double>(endX, startLeft + 10),
+                  endCentre);
+        WedgeLine(ws, startLeft, endCentre - w.spread / 3.0, std::max<double>(endX, startLeft + 10),
+                  endCentre);
     } else {
         WedgeLine(ws, w.x, w.centreY, lineEnd, w.centreY + stopSpread / 4.0);
         WedgeLine(ws, w.x, w.centreY, lineEnd, w.centreY - stopSpread / 4.0);
@@ -360,7 +362,8 @@ void DrawMetronome(WalkState& ws, DirectionGroup& group, pugi::xml_node metronom
 // A dashed horizontal line that starts with a gap: dashes and gaps of 5 units.
 void DrawDash(WalkState& ws, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t colour) {
     bool dash = false;
-    for (std::int64_t p = static_cast<std::int64_t>(x1) * 15; p <= static_cast<std::int64_t>(x2) * 15; p += 75) {
+    for (std::int64_t p = static_cast<std::int64_t>(x1) * 15; p <= static_cast<std::int64_t>(x2) * 15;
+         p += 75) {
         if (dash) {
             RecordLine(ws.view, static_cast<double>(p), y1 * 15.0, static_cast<double>(p + 75), y1 * 15.0,
                        colour);
@@ -490,9 +493,9 @@ void Place(const WalkState& ws, DirectionGroup& g, const std::vector<TakenBox>& 
 
 std::string PrintDynamicSignEX(std::string_view strSign) {
     static const std::pair<std::string_view, const char*> kSigns[] = {
-        {"f", "f"},         {"p", "p"},         {"mp", "P"},        {"mf", "F"},
-        {"ff", "\u00C4"},   {"pp", "\u00B9"},   {"fp", "\u00EA"},   {"fz", "Z"},
-        {"ppp", "\u00B8"},  {"fff", "\u00EC"},  {"sfz", "\u00A7"},  {"sf", "S"},
+        {"f", "f"},        {"p", "p"},        {"mp", "P"},       {"mf", "F"},
+        {"ff", "\u00C4"},  {"pp", "\u00B9"},  {"fp", "\u00EA"},  {"fz", "Z"},
+        {"ppp", "\u00B8"}, {"fff", "\u00EC"}, {"sfz", "\u00A7"}, {"sf", "S"},
     };
     for (const auto& [name, glyph] : kSigns) {
         if (name == strSign) {

@@ -169,9 +169,9 @@ double GlyphBaseline(const char* text) {
 /// Where a note stands, for signs that give no height of their own.
 struct NoteGeometry {
     std::int32_t staff = 1;
-    double x = 0;        ///< head x, score units
-    double centre = 0;   ///< head centre y
-    double stemEnd = 0;  ///< y of the stem's end
+    double x = 0;       ///< head x, score units
+    double centre = 0;  ///< head centre y
+    double stemEnd = 0; ///< y of the stem's end
     bool stemUp = false;
     double staffTop = 0, staffBottom = 0;
 };
@@ -196,8 +196,8 @@ NoteGeometry Geometry(const WalkState& ws, std::int32_t staffPosition) {
 // The baseline of a sign placed by the note: on the head's side away from the stem for
 // articulations, above the note (and the staff) for fermatas and ornaments.
 double FallbackBaseline(const NoteSigns& signs, const SignGlyph& glyph, const NoteGeometry& g) {
-    const bool ornament = signs.code == 4 || signs.code == 5 || signs.code == 6 || signs.code == 10 ||
-                          signs.code == 11;
+    const bool ornament =
+        signs.code == 4 || signs.code == 5 || signs.code == 6 || signs.code == 10 || signs.code == 11;
     bool above = signs.placement;
     if (!signs.placementGiven && !ornament) {
         above = !g.stemUp;
@@ -271,7 +271,8 @@ void DrawArpeggio(WalkState& ws, const NoteSigns& signs, std::int32_t staffPosit
     DirectionState& d = ws.directions;
     const NoteTable& notes = ws.form.score.Notes;
     const auto at = [&](std::int32_t i) -> const NoteRecord* {
-        return i >= 0 && static_cast<std::size_t>(i) < notes.size() ? &notes[static_cast<std::size_t>(i)] : nullptr;
+        return i >= 0 && static_cast<std::size_t>(i) < notes.size() ? &notes[static_cast<std::size_t>(i)]
+                                                                    : nullptr;
     };
     const NoteRecord* self = at(note);
     if (self == nullptr) {
@@ -333,7 +334,8 @@ void ReadNoteSign(WalkState& ws, NoteSigns& signs, pugi::xml_node child, pugi::x
     }
 }
 
-void DrawNoteSigns(WalkState& ws, NoteSigns& signs, std::int32_t staffPosition, std::int32_t note, bool isRest) {
+void DrawNoteSigns(WalkState& ws, NoteSigns& signs, std::int32_t staffPosition, std::int32_t note,
+                   bool isRest) {
     const NoteGeometry g = Geometry(ws, staffPosition);
     NoteTable& notes = ws.form.score.Notes;
     NoteRecord* record = !isRest && note >= 0 && static_cast<std::size_t>(note) < notes.size()
@@ -357,7 +359,8 @@ void DrawNoteSigns(WalkState& ws, NoteSigns& signs, std::int32_t staffPosition, 
         const double x = nearest((g.x + signs.dx) * 15);
         double y = 0;
         if (signs.hasY) {
-            y = g.staff == 2 && ws.S > 0 ? (ws.T + ws.S - signs.dy + 28) * 15.0 : (ws.T - signs.dy - 13) * 15.0;
+            y = g.staff == 2 && ws.S > 0 ? (ws.T + ws.S - signs.dy + 28) * 15.0
+                                         : (ws.T - signs.dy - 13) * 15.0;
             if (signs.code == 14) {
                 y = std::min(y, (ws.notes.Y - 5.0 * staffPosition + 27) * 15);
             }
@@ -374,7 +377,8 @@ void DrawNoteSigns(WalkState& ws, NoteSigns& signs, std::int32_t staffPosition, 
         ink.top = signTop;
         ink.bottom = signTop + glyph.height;
         ink.below = ink.top > g.centre;
-        if (record != nullptr && (signs.code == 5 || signs.code == 6 || signs.code == 10 || signs.code == 11)) {
+        if (record != nullptr &&
+            (signs.code == 5 || signs.code == 6 || signs.code == 10 || signs.code == 11)) {
             record->OrnamentX = nearest(x);
             record->OrnamentY = nearest(y);
             record->OrnamentKind = static_cast<std::int16_t>(signs.code);

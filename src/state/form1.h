@@ -78,7 +78,8 @@ struct Form1 {
     std::int16_t QuitAttempts = 0;
     bool TraceEnabled = false;
     bool ScoreShown = false;
-    bool ApplyScoreTempo = false; ///< set by every load: the next whole-score engraving takes the score's tempo
+    /// Set by every load: the next engraving of the whole score takes the score's tempo.
+    bool ApplyScoreTempo = false;
     bool RunActive = false;
     bool Stopped = false;
     bool EndOfMusic = false;

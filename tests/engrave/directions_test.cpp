@@ -31,8 +31,8 @@ int IndexOf(const std::vector<DrawCommand>& commands, const std::string& text) {
 }
 
 TEST(Directions, WordsPrintInTheTextFontFromTheNoteTheyStandBefore) {
-    const std::string words =
-        Direction("<words default-y=\"40\" font-weight=\"bold\">Allegro</words>", "<staff>1</staff>", "above");
+    const std::string words = Direction("<words default-y=\"40\" font-weight=\"bold\">Allegro</words>",
+                                        "<staff>1</staff>", "above");
     Engraved e(Score(Measure(1, 300, Attributes() + words + Note("C", 5, 60))));
     EXPECT_EQ(e.Texts("Allegro"), (Points{{(kL + 60) * 15, (kT - 40 + 30) * 15}}));
     const auto commands = e.Commands();
@@ -49,7 +49,8 @@ TEST(Directions, WordsPrintInTheTextFontFromTheNoteTheyStandBefore) {
 
 TEST(Directions, RightJustifiedWordsEndAtTheirPlace) {
     // Without a picture a text is half an em per character wide: 4 x 14 x 4/3 / 2 units.
-    const std::string words = Direction("<words default-x=\"200\" default-y=\"40\" justify=\"right\">rit.</words>");
+    const std::string words =
+        Direction("<words default-x=\"200\" default-y=\"40\" justify=\"right\">rit.</words>");
     Engraved e(Score(Measure(1, 300, Attributes() + words + Note("C", 5, 60))));
     const int width = 4 * 14 * 4 / 3 / 2;
     EXPECT_EQ(e.Texts("rit."), (Points{{(kL + 200 - width) * 15, (kT - 10) * 15}}));
@@ -66,9 +67,9 @@ TEST(Directions, DynamicsGlyphsAndTheVelocityOfTheFollowingNotes) {
 
 TEST(Directions, DynamicsNamesMapToTheirGlyphs) {
     const std::pair<const char*, const char*> cases[] = {
-        {"f", "f"},        {"p", "p"},         {"mp", "P"},        {"mf", "F"},        {"ff", "\u00C4"},
-        {"pp", "\u00B9"},  {"fp", "\u00EA"},   {"fz", "Z"},        {"ppp", "\u00B8"},  {"fff", "\u00EC"},
-        {"sfz", "\u00A7"}, {"sf", "S"},        {"rfz", ""},        {"", ""},
+        {"f", "f"},        {"p", "p"},       {"mp", "P"}, {"mf", "F"},       {"ff", "\u00C4"},
+        {"pp", "\u00B9"},  {"fp", "\u00EA"}, {"fz", "Z"}, {"ppp", "\u00B8"}, {"fff", "\u00EC"},
+        {"sfz", "\u00A7"}, {"sf", "S"},      {"rfz", ""}, {"", ""},
     };
     for (const auto& [name, glyph] : cases) {
         EXPECT_EQ(PrintDynamicSignEX(name), glyph) << name;
@@ -82,8 +83,8 @@ TEST(Directions, TextsMoveAwayFromTheNotesAndFromEachOtherByTheirOverlap) {
     Engraved e(Score(Measure(1, 300, Attributes() + p + p + Note("C", 4, 60))));
     const Points found = e.Texts("p");
     ASSERT_EQ(found.size(), 2u);
-    const int y0 = kT + 60 - 18;     // as the file places it: ink 186..204 against the head's 184..196
-    const int first = y0 + 10 + 1;  // the overlap, and one unit clear
+    const int y0 = kT + 60 - 18;   // as the file places it: ink 186..204 against the head's 184..196
+    const int first = y0 + 10 + 1; // the overlap, and one unit clear
     EXPECT_EQ(found[0], std::make_pair((kL + 56) * 15, first * 15));
     EXPECT_GT(found[1].second, found[0].second + 15 * 15);
 }
@@ -160,12 +161,15 @@ TEST(Directions, SetTempoCountsTheScoreTempoInTheBeatOfTheTimeSignature) {
         const char* expected;
     };
     const Case cases[] = {
-        {120, "6", "8", "q", false, "80"},  {120, "4", "4", "q", false, "120"}, {120, "4", "4", "h", false, "60"},
-        {60, "4", "4", "e", false, "120"},  {100, "2", "2", "h", false, "50"},  {100, "2", "2", "q", false, "100"},
-        {200, "4", "1", "q", false, "50"},  {60, "3", "8", "q", false, "60"},   {60, "2", "8", "q", false, "120"},
-        {90, "3", "8", "q", true, "60"},    {30, "3", "16", "q", false, "120"}, {99, "12", "8", "q", false, "66"},
-        {100, "3", "5", "q", false, "77"},  {100, "2", "2", "e", false, "77"},  {0, "4", "4", "q", false, "77"},
-        {300, "4", "4", "q", false, "260"}, {40, "4", "4", "h", false, "40"},
+        {120, "6", "8", "q", false, "80"},  {120, "4", "4", "q", false, "120"},
+        {120, "4", "4", "h", false, "60"},  {60, "4", "4", "e", false, "120"},
+        {100, "2", "2", "h", false, "50"},  {100, "2", "2", "q", false, "100"},
+        {200, "4", "1", "q", false, "50"},  {60, "3", "8", "q", false, "60"},
+        {60, "2", "8", "q", false, "120"},  {90, "3", "8", "q", true, "60"},
+        {30, "3", "16", "q", false, "120"}, {99, "12", "8", "q", false, "66"},
+        {100, "3", "5", "q", false, "77"},  {100, "2", "2", "e", false, "77"},
+        {0, "4", "4", "q", false, "77"},    {300, "4", "4", "q", false, "260"},
+        {40, "4", "4", "h", false, "40"},
     };
     for (const Case& c : cases) {
         Form1 form;
@@ -176,8 +180,8 @@ TEST(Directions, SetTempoCountsTheScoreTempoInTheBeatOfTheTimeSignature) {
         form.engraving.BeatUnit = c.unit;
         form.engraving.BeatUnitDotted = c.dotted;
         SetTempo(form);
-        EXPECT_EQ(form.txtTempo.text, c.expected) << c.tempo << " in " << c.beats << "/" << c.beatType << " "
-                                                  << c.unit;
+        EXPECT_EQ(form.txtTempo.text, c.expected)
+            << c.tempo << " in " << c.beats << "/" << c.beatType << " " << c.unit;
     }
 }
 
@@ -193,13 +197,15 @@ TEST(Credits, PrintOnceAtTheirSizesAndPlacesOnTheFirstSystem) {
         "justify=\"center\">Title</credit-words></credit>"
         "<credit page=\"1\"><credit-words default-x=\"1130\" default-y=\"1400\" font-size=\"12\" "
         "justify=\"right\">Composer</credit-words></credit>"
-        "<credit page=\"1\"><credit-words default-x=\"70\" default-y=\"1400\" font-size=\"10\">Left</credit-words>"
+        "<credit page=\"1\"><credit-words default-x=\"70\" default-y=\"1400\" "
+        "font-size=\"10\">Left</credit-words>"
         "</credit>"
-        "<credit page=\"2\"><credit-words default-x=\"70\" default-y=\"1600\" font-size=\"10\">Page two</credit-words>"
+        "<credit page=\"2\"><credit-words default-x=\"70\" default-y=\"1600\" font-size=\"10\">Page "
+        "two</credit-words>"
         "</credit>";
-    Engraved e(WithCredits(Score(Measure(1, 300, Attributes() + Note("C", 5, 60)) +
-                                 Measure(2, 300, Note("C", 5, 60), true)),
-                           credits));
+    Engraved e(WithCredits(
+        Score(Measure(1, 300, Attributes() + Note("C", 5, 60)) + Measure(2, 300, Note("C", 5, 60), true)),
+        credits));
     // Widths without a picture: half an em per character.
     const int title = 5 * 24 * 4 / 3 / 2, composer = 8 * 12 * 4 / 3 / 2;
     EXPECT_EQ(e.Texts("Title"), (Points{{(600 - title / 2) * 15, 200 * 15}}));
@@ -209,9 +215,10 @@ TEST(Credits, PrintOnceAtTheirSizesAndPlacesOnTheFirstSystem) {
 }
 
 TEST(Credits, ACreditWithoutASizeEndsThePrinting) {
-    const std::string credits = "<credit page=\"1\"><credit-words default-y=\"1500\" font-size=\"20\">One"
-                                "</credit-words><credit-words default-y=\"1450\">Two</credit-words>"
-                                "<credit-words default-y=\"1400\" font-size=\"12\">Three</credit-words></credit>";
+    const std::string credits =
+        "<credit page=\"1\"><credit-words default-y=\"1500\" font-size=\"20\">One"
+        "</credit-words><credit-words default-y=\"1450\">Two</credit-words>"
+        "<credit-words default-y=\"1400\" font-size=\"12\">Three</credit-words></credit>";
     Engraved e(WithCredits(Score(Measure(1, 300, Attributes() + Note("C", 5, 60))), credits));
     EXPECT_EQ(e.Texts("One").size(), 1u);
     EXPECT_TRUE(e.Texts("Two").empty());
@@ -265,11 +272,13 @@ TEST(NoteSigns, EachSignHasItsCodeAndGlyph) {
 
 TEST(NoteSigns, SignsWithAHeightStandWhereTheFileSays) {
     // An accent alone, then accent and staccato above: 15 units higher and 4 further left.
-    Engraved accent(Score(Measure(1, 300, Attributes() + WithNotations("<articulations><accent default-y=\"20\"/>"
-                                                                       "</articulations>"))));
+    Engraved accent(Score(Measure(1, 300,
+                                  Attributes() + WithNotations("<articulations><accent default-y=\"20\"/>"
+                                                               "</articulations>"))));
     EXPECT_EQ(accent.Texts(">"), (Points{{(kL + 60) * 15, (kT - 20 - 13) * 15}}));
-    Engraved both(Score(Measure(1, 300, Attributes() + WithNotations("<articulations><accent default-y=\"20\"/>"
-                                                                     "<staccato/></articulations>"))));
+    Engraved both(Score(Measure(1, 300,
+                                Attributes() + WithNotations("<articulations><accent default-y=\"20\"/>"
+                                                             "<staccato/></articulations>"))));
     // The staccato gives no height of its own, so the accent's 20 and 15 more.
     EXPECT_EQ(both.Texts("\u00F9"), (Points{{(kL + 60 - 4) * 15, (kT - 35 - 13) * 15}}));
 }
@@ -277,7 +286,8 @@ TEST(NoteSigns, SignsWithAHeightStandWhereTheFileSays) {
 TEST(NoteSigns, TrillOnTheLowerStaffStoresItsPlace) {
     const std::string note =
         Note("C", 3, 60, "quarter",
-             "<stem default-y=\"-50\">down</stem><staff>2</staff><notations><ornaments><trill-mark default-y=\"20\"/>"
+             "<stem default-y=\"-50\">down</stem><staff>2</staff><notations><ornaments><trill-mark "
+             "default-y=\"20\"/>"
              "<accidental-mark>sharp</accidental-mark></ornaments></notations>");
     Engraved e(Score(Measure(1, 300, Attributes(true) + note), 60));
     const int x = (kL + 60) * 15, y = (kT + 60 - 20 + 28) * 15;
@@ -296,8 +306,9 @@ TEST(NoteSigns, SignsWithoutAHeightStandClearOfTheirNote) {
     const std::string down = "<stem default-y=\"-50\">down</stem><staff>1</staff><notations>";
     Engraved e(Score(Measure(1, 300,
                              Attributes() +
-                                 Note("C", 5, 60, "quarter", down + "<articulations><staccato/></articulations>"
-                                                                    "</notations>") +
+                                 Note("C", 5, 60, "quarter",
+                                      down + "<articulations><staccato/></articulations>"
+                                             "</notations>") +
                                  Note("C", 4, 160, "quarter", down + "<fermata/></notations>"))));
     const Points dot = e.Texts(".");
     ASSERT_EQ(dot.size(), 1u);
@@ -328,11 +339,13 @@ TEST(NoteSigns, ArpeggioRunsAcrossTheChord) {
                "<stem default-y=\"10\">up</stem><staff>1</staff><notations><arpeggiate default-x=\"-15\"/>"
                "</notations></note>";
     };
-    Engraved e(Score(Measure(1, 300, Attributes() + member("C", false) + member("E", true) + member("G", true))));
+    Engraved e(
+        Score(Measure(1, 300, Attributes() + member("C", false) + member("E", true) + member("G", true))));
     // C4 to G4 (head centres 90 and 70 below the staff origin): three segments of 10 from 65 to
     // 95, each standing on its origin 41 below its text position.
     const int x = (kL + 60 - 15) * 15;
-    EXPECT_EQ(e.Texts("g"), (Points{{x, (kT + 75 - 41) * 15}, {x, (kT + 85 - 41) * 15}, {x, (kT + 95 - 41) * 15}}));
+    EXPECT_EQ(e.Texts("g"),
+              (Points{{x, (kT + 75 - 41) * 15}, {x, (kT + 85 - 41) * 15}, {x, (kT + 95 - 41) * 15}}));
 }
 
 } // namespace
