@@ -42,7 +42,10 @@ void ReadCredit(WalkState& ws, pugi::xml_node credit) {
 
 void DrawCredits(WalkState& ws) {
     ws.creditCounter = 0;
-    const std::int32_t top = ws.layout.pageHeight - ws.form.engraving.ViewTop;
+    // The first system's top line stands top-system-distance below the page's top margin, but
+    // the engraving puts it 40 units below its system top: page places move up by the difference.
+    const std::int32_t top =
+        ws.layout.pageHeight - ws.layout.pageTopMargin + 40 - ws.form.engraving.ViewTop;
     for (CreditText& r : ws.layout.credits) {
         if (r.fontSize < 1) {
             break;
@@ -55,8 +58,11 @@ void DrawCredits(WalkState& ws) {
         } else if (r.justify == "center") {
             x = nearest(r.x * 15.0 - widthTwips / 2);
         }
-        // MusicXML measures y upwards from the page's bottom; the text's cell hangs from it.
-        RecordText(ws.view, r.text, x, (top - r.y) * 15.0);
+        // MusicXML measures y upwards from the page's bottom, to the text's baseline unless the
+        // credit hangs from its top or centres on it.
+        const double em = r.fontSize * 4.0 / 3.0;
+        const double cellTop = r.valign == "top" ? 0 : r.valign == "middle" ? em * 0.55 : em * 0.9;
+        RecordText(ws.view, r.text, x, nearest((top - r.y - cellTop) * 15.0));
         r.fontSize = 0;
     }
 }

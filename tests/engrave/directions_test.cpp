@@ -194,7 +194,7 @@ std::string WithCredits(const std::string& score, const std::string& credits) {
 TEST(Credits, PrintOnceAtTheirSizesAndPlacesOnTheFirstSystem) {
     const std::string credits =
         "<credit page=\"1\"><credit-words default-x=\"600\" default-y=\"1500\" font-size=\"24\" "
-        "justify=\"center\">Title</credit-words></credit>"
+        "justify=\"center\" valign=\"top\">Title</credit-words></credit>"
         "<credit page=\"1\"><credit-words default-x=\"1130\" default-y=\"1400\" font-size=\"12\" "
         "justify=\"right\">Composer</credit-words></credit>"
         "<credit page=\"1\"><credit-words default-x=\"70\" default-y=\"1400\" "
@@ -206,11 +206,13 @@ TEST(Credits, PrintOnceAtTheirSizesAndPlacesOnTheFirstSystem) {
     Engraved e(WithCredits(
         Score(Measure(1, 300, Attributes() + Note("C", 5, 60)) + Measure(2, 300, Note("C", 5, 60), true)),
         credits));
-    // Widths without a picture: half an em per character.
+    // Widths without a picture: half an em per character. The page has no top margin: its places
+    // come 40 units down to meet the systems, and each text's baseline (0.9 em below the top of
+    // its cell) stands on its default-y unless it hangs from its top.
     const int title = 5 * 24 * 4 / 3 / 2, composer = 8 * 12 * 4 / 3 / 2;
-    EXPECT_EQ(e.Texts("Title"), (Points{{(600 - title / 2) * 15, 200 * 15}}));
-    EXPECT_EQ(e.Texts("Composer"), (Points{{(1130 - composer - 50) * 15, 300 * 15}}));
-    EXPECT_EQ(e.Texts("Left"), (Points{{70 * 15, 300 * 15}}));
+    EXPECT_EQ(e.Texts("Title"), (Points{{(600 - title / 2) * 15, (200 + 40) * 15}}));
+    EXPECT_EQ(e.Texts("Composer"), (Points{{(1130 - composer - 50) * 15, 300 * 15 + 600 - 216}}));
+    EXPECT_EQ(e.Texts("Left"), (Points{{70 * 15, 300 * 15 + 600 - 180}}));
     EXPECT_TRUE(e.Texts("Page two").empty());
 }
 
