@@ -53,11 +53,19 @@ TypeValues ReadTypeValues(const WalkState& ws, pugi::xml_node c) {
 }
 
 /// The note the direction stands before: the first later note of the measure with a default-x,
-/// not looking past a backup. Its x (score units), or -1 when there is none.
+/// not looking past a backup unless no note comes before the direction (the measure's start is
+/// the same time in every voice). Its x (score units), or -1 when there is none.
 std::int32_t NextNoteX(const WalkState& ws, pugi::xml_node direction) {
+    bool atStart = true;
+    for (pugi::xml_node e = PreviousElement(direction); e; e = PreviousElement(e)) {
+        if (BaseName(e) == "note") {
+            atStart = false;
+            break;
+        }
+    }
     for (pugi::xml_node e = NextElement(direction); e; e = NextElement(e)) {
         const std::string_view name = BaseName(e);
-        if (name == "backup") {
+        if (name == "backup" && !atStart) {
             break;
         }
         if (name == "note" && e.attribute("default-x")) {
