@@ -53,6 +53,11 @@ bool LooksLikeZip(const std::string& bytes) {
     return bytes.size() >= 4 && bytes.compare(0, 2, "PK") == 0;
 }
 
+// A score the directory chose: an address on a server, or a file below a library's "xml" folder.
+bool IsDirectoryScore(const std::string& path) {
+    return IsRemoteAddress(path) || path.find("/xml/") != std::string::npos;
+}
+
 bool HasCompressedSuffix(const std::string& path) {
     if (path.size() < 4) {
         return false;
@@ -141,7 +146,7 @@ LoadError LoadNextLevel(Form1& form, ScoreLoaderServices& services) {
     // A score of the directory that the server no longer has is replaced by the local level file.
     // A file of this computer that is not there is reported instead: the level file shown under
     // its name would pass for the score the player chose.
-    if (!loaded && loaded.error.code == LoadErrorCode::NotFound && IsRemoteAddress(form.FilePath)) {
+    if (!loaded && loaded.error.code == LoadErrorCode::NotFound && IsDirectoryScore(form.FilePath)) {
         const std::int16_t level =
             form.LevelNumber < 21 ? 1 : static_cast<std::int16_t>(form.LevelNumber - 20);
         Form1 probe;

@@ -183,10 +183,10 @@ void Picture2_MouseDown(Form1& f, WindowHost& host, std::int32_t x, std::int32_t
         // Pressing an ornament's sign shows its written-out notes until the button is released.
         const std::int32_t insert = InsertAtPoint(f, x, noteY);
         if (insert >= 0 && f.view.Picture1 != nullptr) {
-            const InsertRecord& r = f.score.Inserts[static_cast<std::size_t>(insert)];
+            const InsertRecord& ins = f.score.Inserts[static_cast<std::size_t>(insert)];
             Canvas& canvas = *f.view.Picture1;
             canvas.SetMapping(DeviceMapping{});
-            DrawOrnamentCloseUp(canvas, r, ToShown(f, r.BoxLeft), ToShown(f, r.BoxTop), ToShown(f, s));
+            DrawOrnamentCloseUp(canvas, ins, ToShown(f, ins.BoxLeft), ToShown(f, ins.BoxTop), ToShown(f, s));
             RestoreDefaultMapping(f);
             host.CopyPicture();
             f.overlay.closeUpInsert = insert;
