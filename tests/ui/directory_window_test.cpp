@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include "gui_test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -19,28 +21,6 @@
 
 namespace scorvia {
 namespace {
-
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "ui_directory_window_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-            qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsEmpty("DISPLAY") ? "offscreen" : "xcb");
-        }
-        return new QApplication(argc, argv);
-    }();
-    return *app;
-}
-
-bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 5000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition() && clock.elapsed() < timeoutMs) {
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return condition();
-}
 
 struct ScriptedPrompter : Prompter {
     std::vector<std::string> shown;

@@ -26,6 +26,8 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include "gui_test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -33,30 +35,6 @@
 
 namespace scorvia {
 namespace {
-
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "ui_window_smoke_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        // A real X server when there is one (scripts/with-services starts Xvfb), else off-screen.
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-            qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsEmpty("DISPLAY") ? "offscreen" : "xcb");
-        }
-        return new QApplication(argc, argv);
-    }();
-    return *app;
-}
-
-/// Runs the event loop until the condition holds or the time is up; returns the condition.
-bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 5000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition() && clock.elapsed() < timeoutMs) {
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return condition();
-}
 
 /// Message boxes answered Yes/OK and remembered.
 struct ScriptedPrompter : Prompter {
