@@ -357,6 +357,7 @@ bool BeamedStemValue(WalkState& ws, pugi::xml_node note, double& V) {
 void ClearBeamHook(WalkState& ws) {
     ws.beams.levels[2].hookPending = false;
     ws.beams.levels[3].hookPending = false;
+    ws.beams.levels[4].hookPending = false;
 }
 
 void ClearBeamCompletion(WalkState& ws) {
@@ -383,6 +384,7 @@ void ReadBeam(WalkState& ws, pugi::xml_node beam) {
     }
     ReadLevel(ws, 2, number, text, beam.parent());
     ReadLevel(ws, 3, number, text, beam.parent());
+    ReadLevel(ws, 4, number, text, beam.parent());
     if (b.beginsHere) {
         b.began = true;
     }
@@ -425,7 +427,6 @@ void DrawBeams(WalkState& ws, std::int32_t colour, bool grace) {
     RecordFillColour(view, colour);
     BeamLevel& first = b.levels[1];
     BeamLevel& second = b.levels[2];
-    BeamLevel& third = b.levels[3];
     if (first.complete) {
         RecordBeamSegment(ws, 1, first, grace);
         first.startStem.clear();
@@ -451,11 +452,14 @@ void DrawBeams(WalkState& ws, std::int32_t colour, bool grace) {
         second.complete = false;
         second.startX = 0;
     }
-    if (third.complete) {
-        RecordBeamSegment(ws, 3, third, grace);
-        third.startStem.clear();
-        third.complete = false;
-        third.startX = 0;
+    for (int i = 3; i <= kBeamLevels; ++i) {
+        BeamLevel& level = b.levels[static_cast<std::size_t>(i)];
+        if (level.complete) {
+            RecordBeamSegment(ws, i, level, grace);
+            level.startStem.clear();
+            level.complete = false;
+            level.startX = 0;
+        }
     }
     if (first.complete) {
         first.complete = false;

@@ -14,7 +14,7 @@
 namespace scorvia {
 
 constexpr int kTieKeys = 89;     ///< keys 0..88
-constexpr int kBeamLevels = 3;   ///< drawn levels 1..3 (8th, 16th, 32nd); level 4 is read and not drawn
+constexpr int kBeamLevels = 4;   ///< drawn levels 1..4 (8th, 16th, 32nd, 64th)
 constexpr int kSlurNumbers = 11; ///< slur numbers 0..10
 constexpr int kSlursSplit = 4;   ///< slurs 1..4 collect note points and are split at system ends
 
@@ -32,7 +32,7 @@ struct BeamLevel {
 };
 
 struct BeamState {
-    std::array<BeamLevel, kBeamLevels + 1> levels; ///< index 1..3
+    std::array<BeamLevel, kBeamLevels + 1> levels; ///< index 1..4
     bool beginsHere = false;                       ///< a level began at the note being read
     bool began = false;      ///< a beam began at a chord note; cleared with level 1's segment
     pugi::xml_node hookNote; ///< the note of the latest forward hook

@@ -116,6 +116,13 @@ TEST(Curves, GoldenDisplayLists) {
          TwoMeasures(Note("E", 4, 50, "16th", kUp + Beam(1, "begin") + Beam(2, "begin")) +
                      Note("G", 4, 90, "16th", kUp + Beam(1, "end") + Beam(2, "end"))),
          {"polygon 161 129 201 129 201 134 161 134", "polygon 161 137 201 137 201 142 161 142"}},
+        {"sixty-fourths: four levels, each 8 nearer the heads",
+         TwoMeasures(Note("E", 4, 50, "64th",
+                          kUp + Beam(1, "begin") + Beam(2, "begin") + Beam(3, "begin") + Beam(4, "begin")) +
+                     Note("G", 4, 90, "64th",
+                          kUp + Beam(1, "end") + Beam(2, "end") + Beam(3, "end") + Beam(4, "end"))),
+         {"polygon 161 129 201 129 201 134 161 134", "polygon 161 137 201 137 201 142 161 142",
+          "polygon 161 145 201 145 201 150 161 150", "polygon 161 153 201 153 201 158 161 158"}},
         {"forward hook: half-way to the next stem, parallel to the beam",
          TwoMeasures(Note("E", 4, 50, "16th", Stem("up", 10) + Beam(1, "begin") + Beam(2, "forward hook")) +
                      Note("G", 4, 90, "eighth", "<dot/>" + Stem("up", 20) + Beam(1, "end"))),
