@@ -177,6 +177,7 @@ void DrawWords(WalkState& ws, DirectionGroup& group, pugi::xml_node words, pugi:
     text.bold = std::string_view(words.attribute("font-weight").value()) == "bold";
     text.italic = std::string_view(words.attribute("font-style").value()) == "italic";
     text.text = key;
+    text.colour = FileColour(words, -1);
     const double width = MeasureText(ws, key, text.font, text.size, text.bold, text.italic);
     const std::string_view justify = words.attribute("justify").value();
     if (justify == "right") {
@@ -220,6 +221,7 @@ void DrawDynamics(WalkState& ws, DirectionGroup& group, pugi::xml_node dynamics,
         text.font = kMusicFont;
         text.size = 30;
         text.text = glyph;
+        text.colour = FileColour(dynamics, -1);
         text.x = x;
         text.y = ws.T + yOffset - t.dy - 18;
         // The glyph sits on its baseline 58 units below the text position.
@@ -228,9 +230,9 @@ void DrawDynamics(WalkState& ws, DirectionGroup& group, pugi::xml_node dynamics,
     }
 }
 
-// A line of the hairpin, in black.
+// A line of the hairpin, in the colour of the wedge that closes it (black unless the file says).
 void WedgeLine(WalkState& ws, double x1, double y1, double x2, double y2) {
-    RecordLine(ws.view, x1 * 15, y1 * 15, x2 * 15, y2 * 15, kBlack);
+    RecordLine(ws.view, x1 * 15, y1 * 15, x2 * 15, y2 * 15, ws.directions.wedge.colour);
 }
 
 // A hairpin that starts where a dynamics sign stands starts after it.
@@ -276,6 +278,7 @@ void DrawWedge(WalkState& ws, pugi::xml_node wedge, pugi::xml_node direction, Ty
             w.centreY = ws.T - w.dy + 40;
         }
         w.systemTop = ws.T;
+        w.colour = FileColour(wedge, kBlack);
         w.x = AfterDynamics(ws, current, w.x, w.centreY, w.spread / 2.0);
         return;
     }
@@ -338,6 +341,7 @@ void DrawMetronome(WalkState& ws, DirectionGroup& group, pugi::xml_node metronom
         const std::string_view name = BaseName(c);
         DirectionText text;
         text.font = kMusicFont;
+        text.colour = FileColour(metronome, -1);
         if (name == "beat-unit") {
             const std::string_view unit = c.child_value();
             const char* glyph = unit == "eighth" ? "e" : unit == "quarter" ? "q" : unit == "half" ? "h" : "";
@@ -576,6 +580,21 @@ void TakeBox(WalkState& ws, const TakenBox& box) {
     d.taken.push_back(box);
 }
 
+// The pen colour the replay will hold at the end of what is recorded so far (black at the start).
+std::int32_t PenColour(const ScoreView& view) {
+    for (std::int32_t b = view.CurrentBand; b >= 0; --b) {
+        const SystemBand& band = view.Bands[static_cast<std::size_t>(b)];
+        const std::size_t recorded = b == view.CurrentBand ? static_cast<std::size_t>(view.BandCommandCount)
+                                                           : static_cast<std::size_t>(band.count);
+        for (std::size_t i = std::min(recorded, band.commands.size()); i-- > 0;) {
+            if (band.commands[i].kind == kCmdForeColour) {
+                return band.commands[i].colour;
+            }
+        }
+    }
+    return kBlack;
+}
+
 void FlushDirectionTexts(WalkState& ws) {
     DirectionState& d = ws.directions;
     if (d.takenSystemTop != ws.T) {
@@ -585,6 +604,9 @@ void FlushDirectionTexts(WalkState& ws) {
     if (!d.pending.empty()) {
         const std::vector<TakenBox> notes = Obstacles(ws);
         std::vector<TakenBox> obstacles = notes;
+        // A text the file colours changes the pen; what follows gets the pen back.
+        const std::int32_t before = PenColour(ws.view);
+        std::int32_t pen = before;
         for (DirectionGroup& g : d.pending) {
             Place(ws, g, obstacles);
             obstacles.push_back({g.left, g.top, g.right, g.bottom});
@@ -598,6 +620,10 @@ void FlushDirectionTexts(WalkState& ws) {
                 if (t.italic) {
                     RecordItalic(ws.view, true);
                 }
+                if (t.colour >= 0) {
+                    pen = t.colour;
+                    RecordForeColour(ws.view, pen);
+                }
                 RecordText(ws.view, t.text, t.x * 15, t.y * 15);
                 if (t.bold) {
                     RecordBold(ws.view, false);
@@ -606,6 +632,9 @@ void FlushDirectionTexts(WalkState& ws) {
                     RecordItalic(ws.view, false);
                 }
             }
+        }
+        if (pen != before) {
+            RecordForeColour(ws.view, before);
         }
         RecordFontSize(ws.view, 30);
         RecordFontName(ws.view, kMusicFont);

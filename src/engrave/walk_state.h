@@ -141,6 +141,7 @@ struct OctaveBracket {
 /// A hairpin from its start direction to its stop.
 struct WedgeStart {
     std::int32_t x = 0, dy = 0, spread = 0, centreY = 0, systemTop = 0;
+    std::int32_t colour = 0; ///< the starting wedge's colour, black unless the file says
 };
 
 /// One text of a direction, waiting for its place: words, dynamics and metronome marks are
@@ -150,7 +151,8 @@ struct DirectionText {
     double size = 30;
     bool bold = false, italic = false;
     std::string text;
-    double x = 0, y = 0; ///< score units, top-left of the text cell
+    double x = 0, y = 0;      ///< score units, top-left of the text cell
+    std::int32_t colour = -1; ///< the file's colour, or -1 to draw with the pen in use
 };
 
 /// The texts of one direction and the box they cover (score units); they move together.

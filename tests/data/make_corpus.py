@@ -302,7 +302,7 @@ def unisons():
     write('unison_voices.musicxml', header('Unisons between voices') + parts('Piano') + '  <part id="P1">\n' + m +
           '  </part>\n</score-partwise>\n')
 
-# 10. Colours of notes, rests and directions.
+# 10. Colours of notes, rests and directions (words, dynamics, a hairpin).
 def colours():
     b = attributes()
     b += '      <direction placement="above"><direction-type><words default-y="25" color="#0000FF">dolce</words></direction-type><staff>1</staff></direction>\n'
@@ -311,7 +311,10 @@ def colours():
     b += note('E', 5, 1, 'quarter', 200, stem='down')
     b += note('G', 5, 1, 'quarter', 255, stem='down', attrs=' color="#FF0000"')
     m = measure(1, 300, b, first=True)
-    b = note('C', 5, 4, 'whole', 60) + final_barline()
+    b = '      <direction placement="below"><direction-type><dynamics default-y="-70" color="#A000A0"><p/></dynamics></direction-type><direction-type><wedge type="crescendo" default-y="-70" color="#A000A0"/></direction-type><staff>1</staff></direction>\n'
+    b += note('C', 5, 4, 'whole', 60)
+    b += '      <direction><direction-type><wedge type="stop"/></direction-type><staff>1</staff></direction>\n'
+    b += final_barline()
     m += measure(2, 200, b)
     write('colours.musicxml', header('Colours') + parts('Piano') + '  <part id="P1">\n' + m +
           '  </part>\n</score-partwise>\n')
