@@ -19,6 +19,9 @@ namespace {
 
 constexpr std::int32_t kFlatOffsets[8] = {0, 0, -15, 5, -10, 10, -5, 15}; // by -k, k = -1 .. -7
 constexpr std::int32_t kSharpOffsets[8] = {0, 0, 15, -5, 10, 25, 5, 20};  // by k = 1 .. 7
+// Where the first sharp would stand above the top line (a tenor clef), F and G go an octave
+// down and the sharps climb from the staff's lower half.
+constexpr std::int32_t kLowSharpOffsets[8] = {0, 35, 15, 30, 10, 25, 5, 20};
 
 void Print(WalkState& ws, const char* glyph, double x, double y) {
     RecordText(ws.view, glyph, x * 15, y * 15);
@@ -30,6 +33,7 @@ struct KeyDrawer {
     std::int32_t x, y1, y2;
     std::int32_t w = 0;
     std::int32_t lastOffset = 0;
+    std::int32_t lastOffset1 = 0, lastOffset2 = 0;
 
     void Flat(std::int32_t k, const char* glyph) {
         if (k <= -1 && k >= -7) {
@@ -42,12 +46,17 @@ struct KeyDrawer {
         w += 12;
     }
     void Sharp(std::int32_t k, const char* glyph) {
+        // A key shifted up a step or more from its usual place (treble on staff 1, bass on staff
+        // 2) would put F# above the top line.
+        const bool low1 = ws.signs.keyOffset1 < 0;
+        const bool low2 = ws.signs.keyOffset2 <= -15;
         if (k >= 1 && k <= 7) {
-            lastOffset = kSharpOffsets[k];
+            lastOffset1 = (low1 ? kLowSharpOffsets : kSharpOffsets)[k];
+            lastOffset2 = (low2 ? kLowSharpOffsets : kSharpOffsets)[k];
         }
-        Print(ws, glyph, x + w + 65, y1 + lastOffset - 13);
+        Print(ws, glyph, x + w + 65, y1 + lastOffset1 - 13);
         if (ws.S > 0) {
-            Print(ws, glyph, x + w + 65, y2 + lastOffset + 37);
+            Print(ws, glyph, x + w + 65, y2 + lastOffset2 + 37);
         }
         w += 12;
     }
@@ -344,20 +353,23 @@ void CheckSystemStartAttributes(WalkState& ws, pugi::xml_node attributes, pugi::
     const std::int32_t back = static_cast<std::int32_t>(ws.form.Picture1.backColour);
     for (pugi::xml_node c : attributes.children()) {
         const std::string_view name = BaseName(c);
-        if (name == "clef" && c.attribute("number")) {
-            sg.clefStaff = nearest(ValueOf(c.attribute("number")));
+        if (name == "clef") {
+            // A clef without a number belongs to the staff being read (its part's only staff).
+            if (c.attribute("number")) {
+                sg.clefStaff = nearest(ValueOf(c.attribute("number")));
+            }
+            const std::int32_t staff = sg.clefStaff;
             const Clef clef = ClefOf(c);
-            if (sg.clefStaff == 1) {
+            if (staff == 1) {
                 sg.clef1.sign.clear();
                 sg.keyOffset1 = KeyShift(ClefOffset(clef, 1));
-            } else if (sg.clefStaff == 2) {
+            } else if (staff == 2) {
                 sg.clef2.sign.clear();
                 sg.keyOffset2 = KeyShift(ClefOffset(clef, 2));
             }
-            if (later && (sg.clefStaff == 1 || sg.clefStaff == 2)) {
+            if (later && (staff == 1 || staff == 2)) {
                 RecordFontSize(ws.view, 24);
                 const std::int32_t x = sg.startHadTime ? E - 57 : sg.previousLightHeavy ? E - 37 : E - 27;
-                const std::int32_t staff = sg.clefStaff;
                 Print(ws, ClefGlyph(clef, staff), x, ClefY(clef, staff, StaffTop(ws, staff, tp, sp)) + 11);
                 RecordFontSize(ws.view, 30);
             }

@@ -55,6 +55,18 @@ TEST(Signs, BassClefOnTheUpperStaffLowersItsKey) {
     EXPECT_EQ(e.Texts("?"), Twips({{30, kT - 3}, {30, t2 - 3}}));
 }
 
+TEST(Signs, TenorClefSharpsStartOnTheSecondLine) {
+    // F#3 on the second line and C#4 on the fourth, not F#4 above the staff; flats only move up.
+    const auto tenor = [](int fifths) {
+        return "<attributes><divisions>1</divisions><key><fifths>" + std::to_string(fifths) +
+               "</fifths></key><clef><sign>C</sign><line>4</line></clef></attributes>";
+    };
+    Engraved sharps(Score(Measure(1, 200, tenor(3) + Note("C", 4, 100))));
+    EXPECT_EQ(sharps.Texts("#"), Twips({{65, kT + 17}, {77, kT - 3}, {89, kT + 12}}));
+    Engraved flats(Score(Measure(1, 200, tenor(-2) + Note("C", 4, 100))));
+    EXPECT_EQ(flats.Texts("b"), Twips({{63, kT + 2}, {75, kT - 13}}));
+}
+
 TEST(Signs, ClefChangeInAMeasureTakesEffectFromItsPlace) {
     const std::string toBass =
         "<attributes><clef number=\"1\"><sign>F</sign><line>4</line></clef></attributes>";
