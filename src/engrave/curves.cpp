@@ -142,10 +142,11 @@ void EndSystemCurves(WalkState& ws) {
 }
 
 void ContinueCurves(WalkState& ws) {
+    // Carried-over ties and slurs start after the clef and key, not over them.
     TieState& t = ws.ties;
     for (std::int32_t& x : t.pendingStartX) {
         if (x >= 0) {
-            x = ws.M + 30;
+            x = ws.signs.keyWidth > 0 ? std::max(ws.M + 30, ws.L + 35 + ws.signs.keyWidth) : ws.M + 30;
         }
     }
     ContinueSlurs(ws);

@@ -399,7 +399,7 @@ void ContinueSlurs(WalkState& ws) {
         s.endX = 0;
         s.H = BaseHeight(ws, s.staff, above);
         SlurPoint p;
-        p.left = ws.L + 35;
+        p.left = ws.L + 35 + (ws.signs.keyWidth > 0 ? ws.signs.keyWidth + 5 : 0); // after the clef and key
         p.right = p.left + 15;
         p.top = above ? s.H : s.H - 100;
         p.bottom = s.H + 15 + (above ? 100 : 0);
@@ -409,7 +409,7 @@ void ContinueSlurs(WalkState& ws) {
         s.points.push_back(p);
         s.startY = s.H;
         s.endY = 0;
-        s.startX = ws.L + 35;
+        s.startX = p.left;
     }
 }
 

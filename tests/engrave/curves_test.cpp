@@ -195,6 +195,18 @@ TEST(Curves, TieOverASystemBreakIsDrawnInTwoPieces) {
               (Lines{"tie-down 412 175 88 8", "@1 " + Join("tie-down", {62, t2 + 75, 88, 8})}));
 }
 
+TEST(Curves, TieOverASystemBreakStartsAfterTheKeySignature) {
+    // Two sharps end at 20 + 45 + 24; the carried-over piece starts after them, not over them.
+    const std::string key = "<attributes><divisions>1</divisions><key><fifths>2</fifths></key>"
+                            "<clef><sign>G</sign><line>2</line></clef></attributes>";
+    Engraved e(Score(
+        Measure(1, 400, key + Note("G", 4, 300, "whole", kUp + Notations("<tied type=\"start\"/>"), 4)) +
+        Measure(2, 400, Note("G", 4, 130, "whole", kUp + Notations("<tied type=\"stop\"/>"), 4), true)));
+    const Lines lines = WithoutNumbers(CurveCommands(e));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1].rfind("@1 tie-down 91 ", 0), 0u) << lines[1];
+}
+
 /// The sampled points of a Bezier command, as the clearance search samples them.
 std::vector<std::pair<double, double>> Samples(const std::array<std::int32_t, 8>& p) {
     std::vector<std::pair<double, double>> s;
