@@ -481,7 +481,8 @@ void ReadTuplet(WalkState& ws, pugi::xml_node tuplet, std::int32_t staffPosition
     const std::int32_t P = staffPosition;
     if (type == "start") {
         const pugi::xml_attribute placement = tuplet.attribute("placement");
-        t.placement = placement ? placement.value() : "above";
+        // Without a placement the number goes where engravers put it: on the stem side.
+        t.placement = placement ? placement.value() : (n.stemText == "down" ? "below" : "above");
         t.showNumber = std::string_view(tuplet.attribute("show-number").value()) != "none";
         t.bracket = std::string_view(tuplet.attribute("bracket").value()) != "no";
         t.startX = nearest(PageX(ws));

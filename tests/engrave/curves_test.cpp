@@ -148,6 +148,13 @@ TEST(Curves, GoldenDisplayLists) {
                      Note("C", 5, 130, "quarter",
                           kTriplet + Stem("down", -40) + Notations("<tuplet type=\"stop\"/>"))),
          {"number 3 187 100"}},
+        {"a number without placement goes to the stem side, under down stems",
+         TwoMeasures(
+             Note("C", 5, 50, "quarter",
+                  kTriplet + Stem("down", -40) + Notations("<tuplet type=\"start\" bracket=\"no\"/>")) +
+             Note("C", 5, 130, "quarter",
+                  kTriplet + Stem("down", -40) + Notations("<tuplet type=\"stop\"/>"))),
+         {"number 3 187 182"}},
         {"show-number none draws nothing",
          TwoMeasures(
              Note("C", 5, 50, "quarter",
