@@ -49,6 +49,12 @@ void DrawCredits(WalkState& ws) {
         if (r.fontSize < 1) {
             break;
         }
+        if (r.y < ws.layout.pageHeight / 4) {
+            // A footer (rights, page number): the score scrolls as one page with no bottom, so
+            // the page's foot would land among the systems.
+            r.fontSize = 0;
+            continue;
+        }
         RecordFontSize(ws.view, r.fontSize);
         const double widthTwips = MeasureText(ws, r.text, kTextFont, r.fontSize, false, false) * 15;
         double x = r.x * 15.0;

@@ -202,7 +202,9 @@ TEST(Credits, PrintOnceAtTheirSizesAndPlacesOnTheFirstSystem) {
         "</credit>"
         "<credit page=\"2\"><credit-words default-x=\"70\" default-y=\"1600\" font-size=\"10\">Page "
         "two</credit-words>"
-        "</credit>";
+        "</credit>"
+        "<credit page=\"1\"><credit-words default-x=\"600\" default-y=\"60\" font-size=\"8\" "
+        "valign=\"bottom\">Footer</credit-words></credit>";
     Engraved e(WithCredits(
         Score(Measure(1, 300, Attributes() + Note("C", 5, 60)) + Measure(2, 300, Note("C", 5, 60), true)),
         credits));
@@ -214,6 +216,8 @@ TEST(Credits, PrintOnceAtTheirSizesAndPlacesOnTheFirstSystem) {
     EXPECT_EQ(e.Texts("Composer"), (Points{{(1130 - composer - 50) * 15, 300 * 15 + 600 - 216}}));
     EXPECT_EQ(e.Texts("Left"), (Points{{70 * 15, 300 * 15 + 600 - 180}}));
     EXPECT_TRUE(e.Texts("Page two").empty());
+    // The foot of the page has no place in a score that scrolls as one page.
+    EXPECT_TRUE(e.Texts("Footer").empty());
 }
 
 TEST(Credits, ACreditWithoutASizeEndsThePrinting) {
