@@ -64,6 +64,7 @@ LayoutSummary LayOutScore(pugi::xml_node document) {
     WriteSpacing(model, spacing, page.scale);
     summary.stemsAdded = SetStems(model, spacing, page.scale, anyLaidOut);
     summary.restsPlaced = PlaceRests(model, spacing);
+    SetSystemDistances(model, spacing, page);
     return summary;
 }
 

@@ -59,6 +59,7 @@ struct PartMeasure {
     bool hasWidth = false;
     bool hasPrint = false;
     bool breakBefore = false;    ///< a print that starts a new system or page
+    bool printAdded = false;     ///< the pass added this measure's print
     int fifthsInForce = 0;       ///< key at the measure start (after its own changes at the start)
     int beats = 4, beatType = 4; ///< time signature in force
     bool timeAtStart = false;

@@ -163,6 +163,11 @@ PageGeometry ReadPageGeometry(const ScoreModel& model) {
                 if (pugi::xml_node m = ChildNamed(c, "system-margins")) {
                     systemLeft = std::round(ChildValue(m, "left-margin") * scale);
                 }
+                if (ChildNamed(c, "system-distance")) {
+                    g.systemDistance = std::round(ChildValue(c, "system-distance") * scale);
+                }
+            } else if (name == "staff-layout") {
+                g.staffDistance = std::round(ChildValue(c, "staff-distance") * scale);
             }
         }
     }
@@ -252,6 +257,7 @@ void AddPrint(PartMeasure& pm, bool newSystem) {
     }
     pm.hasPrint = true;
     pm.breakBefore = newSystem;
+    pm.printAdded = true;
 }
 
 } // namespace
@@ -331,6 +337,100 @@ int LayOutSystems(ScoreModel& model, std::vector<MeasureSpacing>& spacing, const
         }
     }
     return systems;
+}
+
+namespace {
+
+/// How far a system's notes and stems reach beyond its staves, in score units.
+struct Reach {
+    double above1 = 0, below1 = 0, above2 = 0, below2 = 0;
+};
+
+std::string_view TrimmedText(pugi::xml_node node) {
+    std::string_view s = node.child_value();
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) {
+        s.remove_prefix(1);
+    }
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) {
+        s.remove_suffix(1);
+    }
+    return s;
+}
+
+Reach SystemReach(const ScoreModel& model, std::size_t a, std::size_t b, double scale) {
+    Reach r;
+    for (const PartModel& part : model.parts) {
+        for (std::size_t m = a; m < b && m < part.measures.size(); ++m) {
+            for (const NoteItem& n : part.measures[m].notes) {
+                if (!n.printed || (n.rest && !n.hasDisplayStep)) {
+                    continue;
+                }
+                // heights above the staff's top line; its bottom line is 40 lower
+                const double head = 5.0 * (n.position - (n.drawStaff == 1 ? 10 : -2));
+                double high = head + (n.rest ? 15 : 5), low = head - (n.rest ? 15 : 5);
+                const pugi::xml_node stem = ChildNamed(n.node, "stem");
+                const std::string_view direction = TrimmedText(stem);
+                const pugi::xml_attribute stemY = stem.attribute("default-y");
+                if (direction == "up") {
+                    high = std::max(high, stemY ? LeadingNumber(stemY.value()) * scale : head + 35);
+                } else if (direction == "down") {
+                    low = std::min(low, stemY ? LeadingNumber(stemY.value()) * scale : head - 35);
+                }
+                double& above = n.drawStaff == 1 ? r.above1 : r.above2;
+                double& below = n.drawStaff == 1 ? r.below1 : r.below2;
+                above = std::max(above, high);
+                below = std::max(below, -40 - low);
+            }
+        }
+    }
+    return r;
+}
+
+void DistanceChild(pugi::xml_node print, const char* layout, const char* name, double tenths) {
+    pugi::xml_node l = ChildNamed(print, layout);
+    if (!l) {
+        l = InsertChildInOrder(print, layout,
+                               {"staff-layout", "measure-layout", "measure-numbering", "part-name-display",
+                                "part-abbreviation-display"});
+    }
+    l.append_child(name).text().set(FormatNumber(tenths).c_str());
+}
+
+} // namespace
+
+void SetSystemDistances(ScoreModel& model, const std::vector<MeasureSpacing>& spacing,
+                        const PageGeometry& page) {
+    constexpr double kClearance = 20; // two spaces between what reaches out of neighbouring staves
+    const bool twoStaves = page.staffDistance > 0 || model.parts.size() == 2;
+    Reach previous;
+    for (std::size_t a = 0; a < spacing.size();) {
+        std::size_t b = a + 1;
+        while (b < spacing.size() && !spacing[b].systemStart) {
+            ++b;
+        }
+        const Reach r = SystemReach(model, a, b, page.scale);
+        for (PartModel& part : model.parts) {
+            if (a >= part.measures.size() || !part.measures[a].printAdded) {
+                continue;
+            }
+            const pugi::xml_node print = ChildNamed(part.measures[a].node, "print");
+            if (a > 0) {
+                const double below = twoStaves ? previous.below2 : previous.below1;
+                const double gap = std::max(page.systemDistance, below + r.above1 + kClearance);
+                DistanceChild(print, "system-layout", "system-distance", std::round(gap / page.scale));
+            }
+            if (twoStaves) {
+                // A second part without a distance of its own stands 60 below the first.
+                const double least = page.staffDistance > 0 ? page.staffDistance : 60;
+                const double gap = std::max(least, r.below1 + r.above2 + kClearance);
+                if (gap > page.staffDistance) {
+                    DistanceChild(print, "staff-layout", "staff-distance", std::round(gap / page.scale));
+                }
+            }
+        }
+        previous = r;
+        a = b;
+    }
 }
 
 } // namespace scorvia::layout

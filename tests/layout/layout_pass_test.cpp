@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <sstream>
@@ -281,6 +282,34 @@ TEST(LayoutSystems, FullLayoutIsLeftAsItIs) {
     auto l = LayOut(xml);
     EXPECT_EQ(Serialized(l->doc), Serialized(original));
     EXPECT_EQ(l->summary.measuresLaidOut, 0);
+}
+
+TEST(LayoutSystems, DistancesMakeRoomForWhatReachesOutOfTheStaves) {
+    // Plain measures first; then whole-note chords (no stems) reaching out of both staves: treble
+    // C3 and C7, bass C0 and E4.
+    const std::string plain = Note("C5", 4, "whole", "<staff>1</staff>") +
+                              "<backup><duration>4</duration></backup>" +
+                              Note("C3", 4, "whole", "<staff>2</staff>");
+    const std::string wide =
+        Note("C3", 4, "whole", "<staff>1</staff>") + Note("C7", 4, "whole", "<chord/><staff>1</staff>") +
+        "<backup><duration>4</duration></backup>" + Note("C0", 4, "whole", "<staff>2</staff>") +
+        Note("E4", 4, "whole", "<chord/><staff>2</staff>");
+    std::vector<std::string> measures(24, plain);
+    std::fill(measures.begin() + 12, measures.end(), wide);
+    measures[0] = Attributes(1, "4/4", 0, 2) + measures[0];
+    auto l = LayOut(Score(measures));
+    std::vector<pugi::xml_node> prints;
+    for (pugi::xpath_node p : l->doc.select_nodes("//print")) {
+        prints.push_back(p.node());
+    }
+    ASSERT_GE(prints.size(), 3u);
+    EXPECT_FALSE(prints.front().child("staff-layout")) << "the defaults' distances suffice";
+    // every later system says its distance: the engraving keeps the last one it read
+    EXPECT_DOUBLE_EQ(prints[1].child("system-layout").child("system-distance").text().as_double(), 120);
+    // below the treble 50 (C3 and its head), above the bass 25 (E4), two spaces between
+    EXPECT_DOUBLE_EQ(prints.back().child("staff-layout").child("staff-distance").text().as_double(), 95);
+    // below the bass 95 (C0), above the treble 60 (C7), two spaces between
+    EXPECT_DOUBLE_EQ(prints.back().child("system-layout").child("system-distance").text().as_double(), 175);
 }
 
 struct StemCase {

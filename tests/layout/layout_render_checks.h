@@ -64,12 +64,17 @@ inline void CheckReadable(const RenderedScore& r) {
         std::round(page.child("page-width").text().as_double() * scale) -
         std::round(page.child("page-margins").child("left-margin").text().as_double() * scale) -
         std::round(page.child("page-margins").child("right-margin").text().as_double() * scale);
-    double staffDistance =
+    const double defaultStaffDistance =
         std::round(defaults.child("staff-layout").child("staff-distance").text().as_double() * scale);
     const bool twoStaves = model.parts.front().staves >= 2 || model.parts.size() == 2;
-    if (twoStaves && staffDistance <= 0) {
-        staffDistance = 60; // the engraving's place for a second part without one
-    }
+    // A system's print may move its lower staff further down than the defaults say.
+    auto staffDistanceAt = [&](const layout::PartMeasure& pm) {
+        double d = defaultStaffDistance;
+        if (pugi::xml_node distance = pm.node.child("print").child("staff-layout").child("staff-distance")) {
+            d = std::round(distance.text().as_double() * scale);
+        }
+        return twoStaves && d <= 0 ? 60.0 : d; // the engraving's place for a second part without one
+    };
 
     // Where each measure starts in time (the longest part decides).
     std::vector<layout::Rational> measureStart(model.measureCount + 1);
@@ -93,8 +98,13 @@ inline void CheckReadable(const RenderedScore& r) {
     std::int32_t index = 0;
     const NoteTable& notes = r.form.score.Notes;
     for (std::size_t p = 0; p < model.parts.size(); ++p) {
+        double staffDistance = 0;
         for (std::size_t m = 0; m < model.parts[p].measures.size(); ++m) {
-            for (const layout::NoteItem& n : model.parts[p].measures[m].notes) {
+            const layout::PartMeasure& pm = model.parts[p].measures[m];
+            if (m == 0 || pm.breakBefore) {
+                staffDistance = staffDistanceAt(pm);
+            }
+            for (const layout::NoteItem& n : pm.notes) {
                 if (!n.printed || n.rest) {
                     continue;
                 }
