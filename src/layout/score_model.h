@@ -26,6 +26,7 @@ struct NoteItem {
     int dots = 0;
     int column = -1;    ///< index of the measure column the note stands in (grace notes: the main note's)
     int chordHead = -1; ///< index (in the measure's notes) of the first note of its chord
+    int headSide = 0;   ///< -1 left of the stem, 1 right of it: a head a second away from its chord's
     std::string type;
     bool chord = false;
     bool grace = false;

@@ -9,6 +9,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <utility>
 
 namespace scorvia::layout {
 
@@ -22,8 +26,10 @@ constexpr double kExtraDotRoom = 6;
 constexpr double kFlagRoom = 22;
 constexpr double kColumnGap = 4;
 constexpr double kEndGap = 10;
-constexpr double kAccidentalRoom = 15; // the engraving sets an accidental 13 units left of its head
-constexpr double kAccidentalStep = 9;  // and each further one of the same onset 9 units further
+constexpr double kAccidentalRoom = 15;   // the engraving sets an accidental 13 units left of its head
+constexpr double kAccidentalColumn = 11; // and each further column of a chord's accidentals 11 further
+constexpr int kAccidentalReuse = 5;      // accidentals a sixth or more apart share a column
+constexpr double kSecondShift = 11;      // a head on the other side of the stem
 constexpr double kGraceGap = 13;
 constexpr double kGraceLead = 6;
 constexpr double kClefChangeRoom = 36;
@@ -197,17 +203,49 @@ int ColumnOf(const std::vector<Column>& columns, const Rational& onset) {
     return it != columns.end() && it->onset == onset ? static_cast<int>(it - columns.begin()) : -1;
 }
 
+namespace {
+
+/// What the heads of one staff need around one column.
+struct StaffColumn {
+    std::vector<int> accidentals; ///< staff positions of the heads with an accidental
+    double right = 0;             ///< room right of the heads' x
+    bool leftHead = false;        ///< a head left of a down stem
+    bool rightHead = false;       ///< a head right of an up stem
+};
+
+/// How many columns a chord's accidentals take: from the top down, each takes the first column
+/// where nothing closer than a sixth stands.
+int AccidentalColumns(std::vector<int> positions) {
+    std::sort(positions.begin(), positions.end(), std::greater<>());
+    std::vector<std::vector<int>> columns;
+    for (int p : positions) {
+        auto free = std::find_if(columns.begin(), columns.end(), [p](const std::vector<int>& held) {
+            return std::all_of(held.begin(), held.end(),
+                               [p](int q) { return std::abs(p - q) >= kAccidentalReuse; });
+        });
+        if (free == columns.end()) {
+            columns.emplace_back();
+            free = columns.end() - 1;
+        }
+        free->push_back(p);
+    }
+    return static_cast<int>(columns.size());
+}
+
+} // namespace
+
 void AssignColumns(ScoreModel& model, std::vector<MeasureSpacing>& spacing) {
     for (std::size_t m = 0; m < spacing.size(); ++m) {
         MeasureSpacing& sp = spacing[m];
-        std::vector<int> accidentals(sp.columns.size(), 0);
+        // staves of every part, by column
+        std::vector<std::map<std::pair<std::size_t, int>, StaffColumn>> staves(sp.columns.size());
         std::vector<int> graces(sp.columns.size(), 0);
         std::vector<bool> graceAccidental(sp.columns.size(), false);
-        for (PartModel& part : model.parts) {
-            if (m >= part.measures.size()) {
+        for (std::size_t p = 0; p < model.parts.size(); ++p) {
+            if (m >= model.parts[p].measures.size()) {
                 continue;
             }
-            PartMeasure& pm = part.measures[m];
+            PartMeasure& pm = model.parts[p].measures[m];
             for (NoteItem& n : pm.notes) {
                 if (!n.printed) {
                     continue;
@@ -216,7 +254,6 @@ void AssignColumns(ScoreModel& model, std::vector<MeasureSpacing>& spacing) {
                 if (n.column < 0) {
                     continue;
                 }
-                Column& c = sp.columns[static_cast<std::size_t>(n.column)];
                 const auto k = static_cast<std::size_t>(n.column);
                 if (n.grace) {
                     if (n.graceIndex > 0) {
@@ -228,8 +265,13 @@ void AssignColumns(ScoreModel& model, std::vector<MeasureSpacing>& spacing) {
                 if (n.rest && n.measureRest) {
                     continue;
                 }
-                c.rightNeed = std::max(c.rightNeed, RightNeed(n));
-                accidentals[k] += n.accidental ? 1 : 0;
+                StaffColumn& staff = staves[k][{p, n.drawStaff}];
+                staff.right = std::max(staff.right, RightNeed(n));
+                staff.leftHead |= n.headSide < 0;
+                staff.rightHead |= n.headSide > 0;
+                if (n.accidental && !n.rest) {
+                    staff.accidentals.push_back(n.position);
+                }
             }
             for (const SignChange& ch : pm.changes) {
                 if (ch.clef && ch.onset > Rational(0)) {
@@ -241,15 +283,22 @@ void AssignColumns(ScoreModel& model, std::vector<MeasureSpacing>& spacing) {
             }
         }
         for (std::size_t k = 0; k < sp.columns.size(); ++k) {
-            double left = 0;
-            if (accidentals[k] > 0) {
-                left += kAccidentalRoom + kAccidentalStep * (accidentals[k] - 1);
+            Column& c = sp.columns[k];
+            double left = 0, right = kHeadWidth;
+            for (const auto& [key, staff] : staves[k]) {
+                // accidentals stand left of the chord's leftmost head
+                double need = staff.leftHead ? kSecondShift : 0;
+                if (!staff.accidentals.empty()) {
+                    need += kAccidentalRoom + kAccidentalColumn * (AccidentalColumns(staff.accidentals) - 1);
+                }
+                left = std::max(left, need);
+                right = std::max(right, staff.right + (staff.rightHead ? kSecondShift : 0));
             }
             if (graces[k] > 0) {
                 left += kGraceLead + kGraceGap * graces[k] + (graceAccidental[k] ? 10 : 0);
             }
-            sp.columns[k].leftNeed += left;
-            sp.columns[k].rightNeed = std::max(sp.columns[k].rightNeed, kHeadWidth);
+            c.leftNeed += left;
+            c.rightNeed = std::max(c.rightNeed, right);
         }
     }
 }
@@ -277,7 +326,7 @@ void WriteSpacing(ScoreModel& model, std::vector<MeasureSpacing>& spacing, doubl
                     }
                     x = width / 2 - 6;
                 } else if (n.column >= 0) {
-                    x = sp.columns[static_cast<std::size_t>(n.column)].x;
+                    x = sp.columns[static_cast<std::size_t>(n.column)].x + kSecondShift * n.headSide;
                     if (n.grace) {
                         x -= kGraceGap * std::max(n.graceIndex, 1) + 2;
                     }

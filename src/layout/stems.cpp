@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <set>
 
@@ -366,6 +367,44 @@ int SetStems(ScoreModel& model, const std::vector<MeasureSpacing>& spacing, doub
         }
     }
     return count;
+}
+
+void PlaceSeconds(ScoreModel& model) {
+    for (PartModel& part : model.parts) {
+        for (PartMeasure& pm : part.measures) {
+            for (std::size_t h = 0; h < pm.notes.size(); ++h) {
+                const NoteItem& head = pm.notes[h];
+                if (head.chord || head.rest || !head.printed || h + 1 >= pm.notes.size() ||
+                    !pm.notes[h + 1].chord) {
+                    continue;
+                }
+                const bool down = StemText(head) == "down";
+                for (int staff : {1, 2}) {
+                    std::vector<NoteItem*> heads;
+                    bool placed = false;
+                    for (int i : ChordOf(pm, static_cast<int>(h))) {
+                        NoteItem& n = pm.notes[static_cast<std::size_t>(i)];
+                        if (n.drawStaff == staff && n.printed && !n.rest) {
+                            heads.push_back(&n);
+                            placed |= n.hasX;
+                        }
+                    }
+                    if (placed || heads.size() < 2) {
+                        continue;
+                    }
+                    // From the head at the stem's end inwards: up stems from the lowest head.
+                    std::stable_sort(heads.begin(), heads.end(),
+                                     [down](const NoteItem* a, const NoteItem* b) {
+                                         return down ? a->position > b->position : a->position < b->position;
+                                     });
+                    for (std::size_t k = 1; k < heads.size(); ++k) {
+                        const bool second = std::abs(heads[k]->position - heads[k - 1]->position) == 1;
+                        heads[k]->headSide = second && heads[k - 1]->headSide == 0 ? (down ? -1 : 1) : 0;
+                    }
+                }
+            }
+        }
+    }
 }
 
 int PlaceRests(ScoreModel& model, const std::vector<MeasureSpacing>& spacing) {

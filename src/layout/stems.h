@@ -18,6 +18,11 @@ int AddBeams(ScoreModel& model);
 /// number of stems written.
 int SetStems(ScoreModel& model, const std::vector<MeasureSpacing>& spacing, double scale, bool lengths);
 
+/// Puts on the other side of the stem each head of a chord that stands a second from a head on
+/// the stem's usual side (right of an up stem, left of a down stem), for chords whose notes the file
+/// leaves unplaced. Run after the stem directions are written.
+void PlaceSeconds(ScoreModel& model);
+
 /// Places the rests of staves with two or more voices above (first voice) or below (second voice)
 /// the other voice's notes, by `display-step` and `display-octave`. Returns the number placed.
 int PlaceRests(ScoreModel& model, const std::vector<MeasureSpacing>& spacing);

@@ -190,6 +190,70 @@ TEST(LayoutSpacing, ChordsGraceNotesAndAccidentalsGetTheirPlaces) {
     EXPECT_GT(X(n[3]) - X(n[0]), plain) << "room for the grace note";
 }
 
+struct SecondsCase {
+    const char* name;
+    std::vector<std::string> pitches; ///< one chord, in document order
+    std::string type;
+    std::vector<int> sides; ///< each head's offset from the chord's x, in heads: 1 right, -1 left
+};
+
+TEST(LayoutSpacing, SecondsStandOnBothSidesOfTheStem) {
+    const std::vector<SecondsCase> cases = {
+        {"up stem: the upper head of the second goes right", {"C4", "D4", "G4"}, "quarter", {0, 1, 0}},
+        {"down stem: the lower head goes left", {"C5", "D5", "E5", "F5"}, "quarter", {-1, 0, -1, 0}},
+        {"order in the file does not matter", {"F5", "D5", "E5", "C5"}, "quarter", {0, 0, -1, -1}},
+        {"no stem: as an up stem", {"G5", "A5", "B5"}, "whole", {0, 1, 0}},
+        {"thirds stay together", {"E4", "G4", "B4"}, "half", {0, 0, 0}},
+    };
+    for (const SecondsCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int duration = c.type == "whole" ? 4 : c.type == "half" ? 2 : 1;
+        std::string m = Attributes(1) + Note("C5", 1, "quarter");
+        for (std::size_t i = 0; i < c.pitches.size(); ++i) {
+            m += Note(c.pitches[i], duration, c.type, i > 0 ? "<chord/>" : "");
+        }
+        auto l = LayOut(Score({m}));
+        const auto n = Notes(l->doc);
+        ASSERT_EQ(n.size(), c.pitches.size() + 1);
+        double base = 1e9;
+        for (std::size_t i = 0; i < c.sides.size(); ++i) {
+            if (c.sides[i] == 0) {
+                base = X(n[i + 1]);
+            }
+        }
+        for (std::size_t i = 0; i < c.sides.size(); ++i) {
+            EXPECT_NEAR(X(n[i + 1]) - base, 11 * c.sides[i], 0.5) << c.pitches[i];
+        }
+        // the heads left of the stem do not reach back into the quarter before
+        double left = base;
+        for (std::size_t i = 1; i < n.size(); ++i) {
+            left = std::min(left, X(n[i]));
+        }
+        EXPECT_GE(left - X(n[0]), 16);
+    }
+}
+
+TEST(LayoutSpacing, ChordAccidentalsGetTheirColumns) {
+    // 16ths, whose duration space is narrower than their accidentals: a chord whose accidentals
+    // are a second apart takes three columns; a sixth apart they share one
+    auto gapBefore = [](const std::vector<std::string>& chord) {
+        std::string m = Attributes(4, "1/8") + Note("C5", 1, "16th");
+        for (std::size_t i = 0; i < chord.size(); ++i) {
+            m += Note(chord[i], 1, "16th",
+                      std::string(i > 0 ? "<chord/>" : "") + "<accidental>" +
+                          (chord[i][2] == '#' ? "sharp" : "flat") + "</accidental>");
+        }
+        auto l = LayOut(Score({m}));
+        const auto n = Notes(l->doc);
+        return X(n[1]) - X(n[0]);
+    };
+    const double one = gapBefore({"F4#"});
+    const double shared = gapBefore({"F4#", "D5#"});
+    const double stacked = gapBefore({"F4#", "G4#", "A4b"});
+    EXPECT_NEAR(shared, one, 1);
+    EXPECT_NEAR(stacked - one, 2 * 11, 1) << "two more columns";
+}
+
 TEST(LayoutSpacing, GivenPlacesAreKept) {
     const std::string m = Attributes(1) +
                           "<note default-x=\"80\"><pitch><step>C</step><octave>5</octave></pitch>"
