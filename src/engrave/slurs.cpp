@@ -201,6 +201,56 @@ std::int32_t LowestHead(const SlurState& s) {
     return e;
 }
 
+/// Where a slur the file does not place goes, as engravers set it: on the heads' side when every
+/// stem under it points up, above otherwise (stems down or mixed). Looks ahead in the slur's voice
+/// to its stop, a bounded number of notes.
+std::string PlacementByStems(pugi::xml_node note, pugi::xml_node slur) {
+    const std::string_view number = slur.attribute("number") ? slur.attribute("number").value() : "1";
+    if (note.child("grace")) {
+        // A grace note's slur to its main note curves on the grace's head side.
+        return std::string_view(note.child("stem").child_value()) == "down" ? "above" : "below";
+    }
+    const std::string_view voice = note.child("voice").child_value();
+    bool up = false, down = false;
+    pugi::xml_node e = note;
+    for (int seen = 0; e && seen < 256; ++seen) {
+        if (BaseName(e) == "note" && std::string_view(e.child("voice").child_value()) == voice &&
+            !e.child("grace")) {
+            const std::string_view stem = e.child("stem").child_value();
+            up = up || stem == "up";
+            down = down || stem == "down";
+            if (e != note) {
+                bool stops = false;
+                for (pugi::xml_node n : e.children("notations")) {
+                    for (pugi::xml_node sl : n.children("slur")) {
+                        const std::string_view num =
+                            sl.attribute("number") ? sl.attribute("number").value() : "1";
+                        stops = stops ||
+                                (num == number && std::string_view(sl.attribute("type").value()) == "stop");
+                    }
+                }
+                if (stops) {
+                    break;
+                }
+            }
+        }
+        // On through the measure, then into the part's next measure.
+        pugi::xml_node next = NextElement(e);
+        if (!next && e.parent()) {
+            pugi::xml_node measure = e.parent().next_sibling();
+            while (measure && measure.type() != pugi::node_element) {
+                measure = measure.next_sibling();
+            }
+            next = measure ? measure.first_child() : pugi::xml_node();
+            while (next && next.type() != pugi::node_element) {
+                next = next.next_sibling();
+            }
+        }
+        e = next;
+    }
+    return up && !down ? "below" : "above";
+}
+
 void StartSlur(WalkState& ws, SlurState& s, pugi::xml_node note, pugi::xml_node slur, const std::string& type,
                std::int32_t P) {
     const NoteState& n = ws.notes;
@@ -210,6 +260,17 @@ void StartSlur(WalkState& ws, SlurState& s, pugi::xml_node note, pugi::xml_node 
     s.voice = n.voice;
     if (pugi::xml_attribute placement = slur.attribute("placement")) {
         s.placement = placement.value();
+    } else if (type == "start") {
+        // Unplaced: the curve's orientation, else the side its first control point bends to,
+        // else the stems under it.
+        const std::string_view orientation = slur.attribute("orientation").value();
+        if (orientation == "over" || orientation == "under") {
+            s.placement = orientation == "over" ? "above" : "below";
+        } else if (pugi::xml_attribute by = slur.attribute("bezier-y")) {
+            s.placement = ValueOf(by) >= 0 ? "above" : "below";
+        } else if (!slur.attribute("default-y")) {
+            s.placement = PlacementByStems(note, slur);
+        }
     }
     // bezier-x2 and bezier-y2 give the outgoing point when both are present.
     for (const char* name : {"bezier-x", "bezier-y", "bezier-x2", "bezier-y2"}) {

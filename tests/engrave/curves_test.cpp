@@ -288,6 +288,35 @@ TEST(Curves, SlurOverSeveralNotesIsThreeStrokesSharingTheirEnds) {
     }
 }
 
+TEST(Curves, UnplacedSlurTakesTheSideEngraversWould) {
+    // Over down stems or mixed stems above; under up stems below; the file's orientation or the
+    // bend of its first control point when it gives one. Above means the curve's middle rises.
+    struct SlurCase {
+        const char* name;
+        std::string start, firstStem, lastStem;
+        bool above;
+    };
+    const std::string plain = "<slur number=\"1\" type=\"start\"/>";
+    const SlurCase cases[] = {
+        {"stems down", plain, Stem("down", -40), Stem("down", -40), true},
+        {"stems up", plain, kUp, kUp, false},
+        {"mixed stems", plain, kUp, Stem("down", -40), true},
+        {"orientation under", "<slur number=\"1\" type=\"start\" orientation=\"under\"/>", Stem("down", -40),
+         Stem("down", -40), false},
+        {"bezier bending up", "<slur number=\"1\" type=\"start\" bezier-x=\"20\" bezier-y=\"15\"/>", kUp, kUp,
+         true},
+    };
+    for (const SlurCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engraved e(TwoMeasures(Note("C", 5, 50, "quarter", c.firstStem + Notations(c.start)) +
+                               Note("C", 5, 210, "quarter", c.lastStem + Slur("stop"))));
+        const auto curves = Beziers(e);
+        ASSERT_FALSE(curves.empty());
+        const auto& b = curves[0];
+        EXPECT_EQ(b[3] < std::min(b[1], b[7]), c.above);
+    }
+}
+
 TEST(Curves, SlurIsLiftedOverAHighNote) {
     // A slur placed by the file's own attributes, low enough to cross a high middle note.
     const std::string down = Stem("down", -40);
