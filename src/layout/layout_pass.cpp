@@ -50,7 +50,7 @@ LayoutSummary LayOutScore(pugi::xml_node document) {
         summary.beamGroups = AddBeams(model);
     }
     // Directions first: which side of the stem a chord's seconds go decides the room they need.
-    summary.stemsAdded = SetStems(model, {}, page.scale, false);
+    summary.stemsAdded = SetStems(model, page.scale, page.staffDistance, false);
     PlaceSeconds(model);
     std::vector<MeasureSpacing> spacing = BuildSpacing(model, page.scale);
     AssignColumns(model, spacing);
@@ -65,7 +65,7 @@ LayoutSummary LayOutScore(pugi::xml_node document) {
     summary.systems = LayOutSystems(model, spacing, page);
     summary.printsAdded = static_cast<int>(CountPrints(model) - printsBefore);
     WriteSpacing(model, spacing, page.scale);
-    summary.stemsAdded += SetStems(model, spacing, page.scale, anyLaidOut);
+    summary.stemsAdded += SetStems(model, page.scale, page.staffDistance, anyLaidOut);
     summary.restsPlaced = PlaceRests(model, spacing);
     SetSystemDistances(model, spacing, page);
     return summary;

@@ -38,7 +38,8 @@ struct NoteItem {
     bool hasStemY = false;
     bool hasBeam = false;
     bool hasDisplayStep = false;
-    bool measureRest = false; ///< a whole rest or a rest with measure="yes"
+    bool measureRest = false;    ///< a whole rest or a rest with measure="yes"
+    bool crossStaffBeam = false; ///< in a beamed group that changes staff: its stems lie between the staves
 };
 
 /// What changes at a point of the measure: a clef, key or time signature.

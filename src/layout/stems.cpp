@@ -215,6 +215,47 @@ double NoteX(const NoteItem& n, double scale) {
     return LeadingNumber(n.node.attribute("default-x").value()) * scale;
 }
 
+/// A beamed group whose notes change staff: the upper staff's stems go down and the lower staff's
+/// up, to one level beam in the middle of the space between the staves (or between the heads
+/// that reach into it). A stem the file gives keeps its direction. Returns false for a group on
+/// one staff.
+bool CrossStaffBeam(PartMeasure& pm, const std::vector<ChordInfo>& chords, double scale, double staffDistance,
+                    bool lengths, int& count) {
+    bool upper = false, lower = false;
+    for (const ChordInfo& c : chords) {
+        (pm.notes[static_cast<std::size_t>(c.head)].drawStaff == 1 ? upper : lower) = true;
+    }
+    if (!(upper && lower)) {
+        return false;
+    }
+    // heights above the upper staff's top line; the lower staff's top line is 40 + distance below
+    const double drop = 40 + (staffDistance > 0 ? staffDistance : 60);
+    double lowestUpper = kMiddleLine - 20, highestLower = -drop;
+    for (const ChordInfo& c : chords) {
+        if (pm.notes[static_cast<std::size_t>(c.head)].drawStaff == 1) {
+            lowestUpper = std::min(lowestUpper, c.bottom);
+        } else {
+            highestLower = std::max(highestLower, c.top - drop);
+        }
+    }
+    const double beam = std::round((lowestUpper + highestLower) / 2);
+    for (const ChordInfo& c : chords) {
+        NoteItem& head = pm.notes[static_cast<std::size_t>(c.head)];
+        bool up = head.drawStaff == 2;
+        if (head.hasStem) {
+            const std::string_view t = StemText(head);
+            up = t == "up" || (t != "down" && up);
+        }
+        // a down stem ends at the beam's lower edge, an up stem at its upper edge
+        const double end = up ? beam + 5 : beam;
+        WriteStem(pm, c, up, lengths, head.drawStaff == 2 ? end + drop : end, scale, count);
+        for (int i : c.notes) {
+            pm.notes[static_cast<std::size_t>(i)].crossStaffBeam = true;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 int AddBeams(ScoreModel& model) {
@@ -286,7 +327,7 @@ int AddBeams(ScoreModel& model) {
     return groups;
 }
 
-int SetStems(ScoreModel& model, const std::vector<MeasureSpacing>& spacing, double scale, bool lengths) {
+int SetStems(ScoreModel& model, double scale, double staffDistance, bool lengths) {
     int count = 0;
     for (PartModel& part : model.parts) {
         for (std::size_t m = 0; m < part.measures.size(); ++m) {
@@ -328,6 +369,14 @@ int SetStems(ScoreModel& model, const std::vector<MeasureSpacing>& spacing, doub
                 if (chords.empty()) {
                     continue;
                 }
+                if (CrossStaffBeam(pm, chords, scale, staffDistance, lengths, count)) {
+                    for (const ChordInfo& c : chords) {
+                        for (int i : c.notes) {
+                            done[static_cast<std::size_t>(i)] = true;
+                        }
+                    }
+                    continue;
+                }
                 const bool up = direction(chords);
                 const NoteItem& a = pm.notes[static_cast<std::size_t>(chords.front().head)];
                 const NoteItem& b = pm.notes[static_cast<std::size_t>(chords.back().head)];
@@ -363,7 +412,6 @@ int SetStems(ScoreModel& model, const std::vector<MeasureSpacing>& spacing, doub
                 const bool up = direction({c});
                 WriteStem(pm, c, up, lengths, IdealEnd(c, up, n.grace, BeamLevels(n.type)), scale, count);
             }
-            (void)spacing;
         }
     }
     return count;

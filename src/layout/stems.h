@@ -16,7 +16,9 @@ int AddBeams(ScoreModel& model);
 /// `default-y` where stems have none: 3.5 spaces from the outermost head, reaching the middle
 /// line from ledger notes, and for a beamed group ending on one straight beam. Returns the
 /// number of stems written.
-int SetStems(ScoreModel& model, const std::vector<MeasureSpacing>& spacing, double scale, bool lengths);
+/// A beamed group whose notes change staff gets its stems towards a level beam between the staves,
+/// which stand staffDistance apart (score units; 0 when the file gives none).
+int SetStems(ScoreModel& model, double scale, double staffDistance, bool lengths);
 
 /// Puts on the other side of the stem each head of a chord that stands a second from a head on
 /// the stem's usual side (right of an up stem, left of a down stem), for chords whose notes the file

@@ -368,7 +368,8 @@ Reach SystemReach(const ScoreModel& model, std::size_t a, std::size_t b, double 
                 // heights above the staff's top line; its bottom line is 40 lower
                 const double head = 5.0 * (n.position - (n.drawStaff == 1 ? 10 : -2));
                 double high = head + (n.rest ? 15 : 5), low = head - (n.rest ? 15 : 5);
-                const pugi::xml_node stem = ChildNamed(n.node, "stem");
+                // the stems of a beam between the staves stay in the space they share
+                const pugi::xml_node stem = n.crossStaffBeam ? pugi::xml_node() : ChildNamed(n.node, "stem");
                 const std::string_view direction = TrimmedText(stem);
                 const pugi::xml_attribute stemY = stem.attribute("default-y");
                 if (direction == "up") {

@@ -482,6 +482,35 @@ TEST(LayoutBeams, EighthsAreGroupedByTheBeat) {
     EXPECT_FALSE(Notes(given->doc)[2].child("beam"));
 }
 
+TEST(LayoutBeams, AGroupThatChangesStaffMeetsOneBeamBetweenTheStaves) {
+    // eighths of one voice: bass C3, treble E4, bass G3, treble C5 (no beams in the file)
+    const std::string m = Attributes(2, "2/4", 0, 2) + Note("C3", 1, "eighth", "<staff>2</staff>") +
+                          Note("E4", 1, "eighth", "<staff>1</staff>") +
+                          Note("G3", 1, "eighth", "<staff>2</staff>") +
+                          Note("C5", 1, "eighth", "<staff>1</staff>");
+    auto l = LayOut(Score({m, Note("C5", 4, "half", "<staff>1</staff>")}));
+    const auto n = Notes(l->doc);
+    ASSERT_EQ(n.size(), 5u);
+    EXPECT_EQ(std::string(n[0].child("beam").child_value()), "begin");
+    EXPECT_EQ(std::string(n[3].child("beam").child_value()), "end");
+    // the lower staff's top line stands 40 + the staff distance (70) below the upper one's
+    const double drop = 110;
+    std::vector<double> upperEnds, lowerEnds;
+    for (std::size_t i = 0; i < 4; ++i) {
+        const pugi::xml_node stem = n[i].child("stem");
+        const bool lower = std::string(n[i].child("staff").child_value()) == "2";
+        EXPECT_EQ(std::string(stem.child_value()), lower ? "up" : "down") << i;
+        const double end = stem.attribute("default-y").as_double() - (lower ? drop : 0);
+        EXPECT_LT(end, -40) << "below the upper staff";
+        EXPECT_GT(end, -drop) << "above the lower staff";
+        (lower ? lowerEnds : upperEnds).push_back(end);
+    }
+    // one level beam: up stems end at its upper edge, down stems at its lower edge
+    EXPECT_DOUBLE_EQ(upperEnds[0], upperEnds[1]);
+    EXPECT_DOUBLE_EQ(lowerEnds[0], lowerEnds[1]);
+    EXPECT_DOUBLE_EQ(lowerEnds[0] - upperEnds[0], 5);
+}
+
 TEST(LayoutRests, RestsOfTwoVoicesStandAboveAndBelow) {
     const std::string backup = "<backup><duration>4</duration></backup>";
     auto l = LayOut(
