@@ -334,6 +334,9 @@ void DrawMetronome(WalkState& ws, DirectionGroup& group, pugi::xml_node metronom
         // Beside the tempo words of the same direction.
         t.dy = d.lastWordsDy;
         base = d.lastWordsX + (d.lastWordsWidth + 225) / 15.0;
+    } else if (!group.texts.empty() && t.dy == d.lastWordsDy) {
+        // On the words' line at the words' own place: after them, not over them.
+        base = std::max(base, d.lastWordsX + (d.lastWordsWidth + 225) / 15.0);
     } else if (!t.hasY) {
         t.dy = DefaultHeight(ws, direction, 1);
     }

@@ -151,6 +151,20 @@ TEST(Directions, MetronomeMarkSetsTheBeatUnitAndTheScoreTempoSetsTheBoxOncePerLo
     EXPECT_EQ(e.form.txtTempo.text, "70");
 }
 
+TEST(Directions, MetronomeMarkAtTheWordsPlaceFollowsThem) {
+    // Both at the same default-x and default-y, as some programs write a tempo heading.
+    const std::string heading =
+        Direction("<words default-x=\"0\" default-y=\"30\" font-size=\"12\">Presto</words></direction-type>"
+                  "<direction-type><metronome default-x=\"0\" default-y=\"30\"><beat-unit>half</beat-unit>"
+                  "<per-minute>88</per-minute></metronome>");
+    Engraved e(Score(Measure(1, 300, Attributes() + heading + Note("C", 5, 60))));
+    const Points words = e.Texts("Presto"), mark = e.Texts("h  \u00C8");
+    ASSERT_EQ(words.size(), 1u);
+    ASSERT_EQ(mark.size(), 1u);
+    // Six characters at half an em of 16 units each without a picture: 48 units, then a gap.
+    EXPECT_GE(mark[0].first, words[0].first + 48 * 15);
+}
+
 TEST(Directions, SetTempoCountsTheScoreTempoInTheBeatOfTheTimeSignature) {
     struct Case {
         int tempo;
