@@ -67,6 +67,7 @@ struct PartMeasure {
     bool timeAtStart = false;
     bool keyAtStart = false;
     bool clefAtStart = false;
+    int multipleRest = 0; ///< measures a multi-measure rest starting here stands for
 };
 
 struct PartModel {

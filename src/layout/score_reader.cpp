@@ -202,6 +202,11 @@ private:
                     m_part.beatType = beatType;
                 }
                 change.time = true;
+            } else if (name == "measure-style") {
+                if (pugi::xml_node rest = ChildNamed(c, "multiple-rest")) {
+                    m_m.multipleRest =
+                        static_cast<int>(std::clamp(LeadingNumber(rest.child_value()), 0.0, 1e6));
+                }
             } else if (name == "clef") {
                 const int number = c.attribute("number")
                                        ? static_cast<int>(LeadingNumber(c.attribute("number").value()))

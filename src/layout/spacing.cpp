@@ -35,6 +35,7 @@ constexpr double kGraceLead = 6;
 constexpr double kClefChangeRoom = 36;
 constexpr double kLeftPad = 12;
 constexpr double kEmptyMinWidth = 60;
+constexpr double kMultipleRestWidth = 150;
 
 bool IsFlagged(const std::string& type) {
     return type == "eighth" || type == "16th" || type == "32nd" || type == "64th" || type == "128th" ||
@@ -117,6 +118,9 @@ double MeasureSpacing::Place(double s) {
 }
 
 double MeasureSpacing::SystemWidth(double s) const {
+    if (covered) {
+        return 0;
+    }
     return mode == MeasureMode::Computed ? Width(s) : givenWidth;
 }
 
@@ -188,6 +192,19 @@ std::vector<MeasureSpacing> BuildSpacing(const ScoreModel& model, double scale) 
         sp.endIdeal = sp.columns.empty() ? IdealSpace(sp.end) : sp.columns.back().ideal;
         if (!sp.columns.empty()) {
             sp.columns.back().ideal = 0;
+        }
+        // A multi-measure rest: room for its bar, and no room for the measures it stands for.
+        int covering = 0;
+        for (const PartModel& part : model.parts) {
+            if (m < part.measures.size()) {
+                covering = std::max(covering, part.measures[m].multipleRest);
+            }
+        }
+        if (covering > 1) {
+            sp.minWidth = std::max(sp.minWidth, kMultipleRestWidth);
+            for (std::size_t k = m + 1; k < out.size() && k < m + static_cast<std::size_t>(covering); ++k) {
+                out[k].covered = true;
+            }
         }
         sp.leftPad = kLeftPad + (sp.keyChangeAtStart ? 12.0 * sp.keyAccidentals + 12 : 0) +
                      (sp.timeAtStart && m > 0 ? 28 : 0);

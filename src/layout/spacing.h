@@ -34,6 +34,7 @@ struct MeasureSpacing {
     double trailing = 0;   ///< room before the closing barline (courtesy signs, a clef change)
     double endIdeal = 0;   ///< duration space after the last onset at stretch 1
     bool systemStart = false;
+    bool covered = false;   ///< stands under a multi-measure rest begun before it: drawn with no room
     int keyAccidentals = 0; ///< the key in force at the start, in accidentals
     bool timeAtStart = false;
     bool keyChangeAtStart = false;
@@ -46,7 +47,7 @@ struct MeasureSpacing {
     double Width(double stretch) const;
     /// The width the measure takes in its system at a stretch factor.
     double SystemWidth(double stretch) const;
-    bool Stretches() const { return mode == MeasureMode::Computed; }
+    bool Stretches() const { return mode == MeasureMode::Computed && !covered; }
 };
 
 /// The duration space after an onset: grows with the logarithm of the time to the next onset.

@@ -201,7 +201,7 @@ std::vector<bool> GreedyBreaks(std::vector<MeasureSpacing>& spacing, double avai
     for (std::size_t m = 0; m < spacing.size(); ++m) {
         MeasureSpacing& sp = spacing[m];
         const double w = sp.SystemWidth(1);
-        if (m == 0 || used + w > available) {
+        if (m == 0 || (!sp.covered && used + w > available)) {
             starts[m] = true;
             sp.systemStart = true;
             used = sp.SystemWidth(1);

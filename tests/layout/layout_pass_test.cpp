@@ -322,6 +322,23 @@ TEST(LayoutSystems, WidthsWithoutBreaksAreBrokenWhereTheyOverflow) {
     }
 }
 
+TEST(LayoutSystems, MeasuresUnderAMultiMeasureRestTakeNoRoom) {
+    // a rest of 30 measures, then four measures of quarters: one system, as the engraving draws
+    // the 29 measures under the rest with no room
+    const std::string rest = "<note><rest/><duration>4</duration></note>";
+    std::vector<std::string> measures(30, rest);
+    measures[0] = Attributes(1) +
+                  "<attributes><measure-style><multiple-rest>30</multiple-rest></measure-style>"
+                  "</attributes>" +
+                  rest;
+    for (int i = 0; i < 4; ++i) {
+        measures.push_back(Note("C5", 1, "quarter") + Note("D5", 1, "quarter") + Note("E5", 1, "quarter") +
+                           Note("F5", 1, "quarter"));
+    }
+    auto l = LayOut(Score(measures));
+    EXPECT_EQ(l->summary.systems, 1);
+}
+
 TEST(LayoutSystems, FullLayoutIsLeftAsItIs) {
     std::string xml =
         "<score-partwise><defaults><scaling><millimeters>7.2319</millimeters><tenths>40</tenths></scaling>"
