@@ -206,8 +206,11 @@ std::vector<MeasureSpacing> BuildSpacing(const ScoreModel& model, double scale) 
                 out[k].covered = true;
             }
         }
+        const bool signsAtStart = sp.keyChangeAtStart || (sp.timeAtStart && m > 0);
+        // A clef change stands just before the first notes: after a new key or time, not over them.
         sp.leftPad = kLeftPad + (sp.keyChangeAtStart ? 12.0 * sp.keyAccidentals + 12 : 0) +
-                     (sp.timeAtStart && m > 0 ? 28 : 0);
+                     (sp.timeAtStart && m > 0 ? 28 : 0) +
+                     (sp.clefChangeAtStart && signsAtStart ? kClefChangeRoom : 0);
         sp.header = 12.0 * sp.keyAccidentals + (sp.timeAtStart ? 90 : 60);
     }
     return out;

@@ -276,6 +276,7 @@ int LayOutSystems(ScoreModel& model, std::vector<MeasureSpacing>& spacing, const
         givenTotal += sp.givenWidth;
     }
     bool computedBreaks = false;
+    std::vector<bool> added(n, false); // breaks the pass adds among the file's own
     if (model.hasAnyBreak) {
         for (std::size_t m = 1; m < n; ++m) {
             for (const PartModel& part : model.parts) {
@@ -283,6 +284,22 @@ int LayOutSystems(ScoreModel& model, std::vector<MeasureSpacing>& spacing, const
                     starts[m] = true;
                 }
             }
+        }
+        // The file's breaks stand; a measure the pass lays out that no longer fits its system
+        // starts the next one instead of running past the line.
+        for (std::size_t m = 0; m < n; ++m) {
+            spacing[m].systemStart = starts[m];
+        }
+        SetCourtesy(spacing);
+        double used = 0;
+        for (std::size_t m = 0; m < n; ++m) {
+            MeasureSpacing& sp = spacing[m];
+            if (!starts[m] && sp.mode == MeasureMode::Computed && !sp.covered &&
+                used + sp.SystemWidth(1) > page.systemWidth) {
+                starts[m] = added[m] = true;
+                sp.systemStart = true;
+            }
+            used = (starts[m] ? 0 : used) + sp.SystemWidth(1);
         }
     } else if (anyToLayOut || givenTotal > page.systemWidth * kOverflow) {
         starts = GreedyBreaks(spacing, page.systemWidth);
@@ -327,7 +344,7 @@ int LayOutSystems(ScoreModel& model, std::vector<MeasureSpacing>& spacing, const
     }
     // Every system starts with a print: the engraving draws staves only there.
     for (std::size_t m = 0; m < n; ++m) {
-        if (!starts[m] || (m > 0 && !computedBreaks)) {
+        if (!starts[m] || (m > 0 && !computedBreaks && !added[m])) {
             continue;
         }
         for (PartModel& part : model.parts) {
@@ -417,7 +434,9 @@ void SetSystemDistances(ScoreModel& model, const std::vector<MeasureSpacing>& sp
             const pugi::xml_node print = ChildNamed(part.measures[a].node, "print");
             if (a > 0) {
                 const double below = twoStaves ? previous.below2 : previous.below1;
-                const double gap = std::max(page.systemDistance, below + r.above1 + kClearance);
+                const double least =
+                    page.systemDistance > 0 ? page.systemDistance : kSystemDistance * page.scale;
+                const double gap = std::max(least, below + r.above1 + kClearance);
                 DistanceChild(print, "system-layout", "system-distance", std::round(gap / page.scale));
             }
             if (twoStaves) {

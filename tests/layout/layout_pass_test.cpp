@@ -322,6 +322,30 @@ TEST(LayoutSystems, WidthsWithoutBreaksAreBrokenWhereTheyOverflow) {
     }
 }
 
+TEST(LayoutSystems, AMeasureWithoutLayoutAfterAFullSystemStartsTheNext) {
+    // the file breaks before measure 3; measures 3 and 4 fill the line; measure 5 has no layout
+    std::string xml = "<score-partwise><defaults><scaling><millimeters>7</millimeters><tenths>40</tenths>"
+                      "</scaling><page-layout><page-width>1000</page-width><page-margins><left-margin>50"
+                      "</left-margin><right-margin>50</right-margin></page-margins></page-layout>"
+                      "<system-layout><system-distance>100</system-distance></system-layout></defaults>"
+                      "<part-list><score-part id=\"P1\"/></part-list><part id=\"P1\">";
+    const std::string placed = "<note default-x=\"20\"><pitch><step>C</step><octave>5</octave></pitch>"
+                               "<duration>4</duration><type>whole</type></note>";
+    for (int i = 1; i <= 4; ++i) {
+        xml += "<measure number=\"" + std::to_string(i) + "\" width=\"450\">" +
+               (i == 1   ? "<print/>" + Attributes(1)
+                : i == 3 ? std::string("<print new-system=\"yes\"/>")
+                         : std::string()) +
+               placed + "</measure>";
+    }
+    xml += "<measure number=\"5\">" + Note("C5", 4, "whole") + "</measure></part></score-partwise>";
+    auto l = LayOut(xml);
+    EXPECT_EQ(l->summary.systems, 3);
+    EXPECT_TRUE(l->doc.select_node("//measure[@number='5']/print[@new-system='yes']"));
+    EXPECT_FALSE(l->doc.select_node("//measure[@number='2']/print")) << "the file's systems stay";
+    EXPECT_FALSE(l->doc.select_node("//measure[@number='4']/print"));
+}
+
 TEST(LayoutSystems, MeasuresUnderAMultiMeasureRestTakeNoRoom) {
     // a rest of 30 measures, then four measures of quarters: one system, as the engraving draws
     // the 29 measures under the rest with no room
