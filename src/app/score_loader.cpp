@@ -49,24 +49,9 @@ private:
 
 constexpr std::uint32_t kScoreBackground = 0xC0C0C0;
 
-bool LooksLikeZip(const std::string& bytes) {
-    return bytes.size() >= 4 && bytes.compare(0, 2, "PK") == 0;
-}
-
 // A score the directory chose: an address on a server, or a file below a library's "xml" folder.
 bool IsDirectoryScore(const std::string& path) {
     return IsRemoteAddress(path) || path.find("/xml/") != std::string::npos;
-}
-
-bool HasCompressedSuffix(const std::string& path) {
-    if (path.size() < 4) {
-        return false;
-    }
-    std::string suffix = path.substr(path.size() - 4);
-    for (char& c : suffix) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return suffix == ".mxl";
 }
 
 /// The window after a failed load: the user can start over.
@@ -142,7 +127,7 @@ LoadError LoadNextLevel(Form1& form, ScoreLoaderServices& services) {
     if (fetched.status == FetchStatus::NoAnswer) {
         return offline();
     }
-    LoadedDocument loaded = ParseFetchedDocument(fetched, true);
+    LoadedDocument loaded = ParseFetchedDocument(fetched, true, form.FilePath);
     // A score of the directory that the server no longer has is replaced by the local level file.
     // A file of this computer that is not there is reported instead: the level file shown under
     // its name would pass for the score the player chose.
@@ -154,11 +139,6 @@ LoadError LoadNextLevel(Form1& form, ScoreLoaderServices& services) {
         probe.LevelNumber = level;
         loaded = LoadMusicXml(services.source, LevelFilePath(probe), true);
         form.LevelNumber = level;
-    }
-    if (!loaded && fetched.status == FetchStatus::Ok && !LooksLikeZip(fetched.bytes) &&
-        HasCompressedSuffix(form.FilePath)) {
-        loaded.error = {LoadErrorCode::BadArchive,
-                        "not a compressed MusicXML archive (no zip signature): " + loaded.error.reason};
     }
     if (!loaded) {
         // The score that was loaded before stays loaded.

@@ -4,6 +4,7 @@
 #include "model/xml_text.h"
 
 #include <array>
+#include <cctype>
 #include <cstdint>
 
 namespace scorvia {
@@ -24,6 +25,17 @@ bool HasPrefix(const std::string& bytes, std::initializer_list<unsigned char> pr
 
 bool IsZip(const std::string& bytes) {
     return HasPrefix(bytes, {'P', 'K', 3, 4}) || HasPrefix(bytes, {'P', 'K', 5, 6});
+}
+
+bool HasCompressedSuffix(const std::string& location) {
+    if (location.size() < 4) {
+        return false;
+    }
+    std::string suffix = location.substr(location.size() - 4);
+    for (char& c : suffix) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return suffix == ".mxl";
 }
 
 /// Unicode text whose encoding the parser recognises by itself: a byte order mark or the UTF-16 /
@@ -285,10 +297,17 @@ LoadedDocument ParseMusicXml(const std::string& bytes, bool requireScore) {
     return result;
 }
 
-LoadedDocument ParseFetchedDocument(const FetchResult& fetched, bool requireScore) {
+LoadedDocument ParseFetchedDocument(const FetchResult& fetched, bool requireScore,
+                                    const std::string& location) {
     switch (fetched.status) {
-    case FetchStatus::Ok:
-        return ParseMusicXml(fetched.bytes, requireScore);
+    case FetchStatus::Ok: {
+        LoadedDocument loaded = ParseMusicXml(fetched.bytes, requireScore);
+        if (!loaded && !IsZip(fetched.bytes) && HasCompressedSuffix(location)) {
+            loaded.error = {LoadErrorCode::BadArchive,
+                            "not a compressed MusicXML archive (no zip signature): " + loaded.error.reason};
+        }
+        return loaded;
+    }
     case FetchStatus::NotFound:
         return Fail(LoadErrorCode::NotFound, fetched.reason);
     case FetchStatus::TooLarge:
@@ -306,7 +325,7 @@ LoadedDocument ParseFetchedDocument(const FetchResult& fetched, bool requireScor
 }
 
 LoadedDocument LoadMusicXml(DocumentSource& source, const std::string& location, bool requireScore) {
-    return ParseFetchedDocument(source.Fetch(location), requireScore);
+    return ParseFetchedDocument(source.Fetch(location), requireScore, location);
 }
 
 } // namespace scorvia

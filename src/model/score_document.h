@@ -48,8 +48,11 @@ LoadedDocument ParseMusicXml(const std::string& bytes, bool requireScore);
 /// Plain XML only (no archive), with the encoding rules above.
 LoadedDocument ParseXml(const std::string& bytes);
 
-/// Parses what a source fetched, or turns its failure into the load error.
-LoadedDocument ParseFetchedDocument(const FetchResult& fetched, bool requireScore);
+/// Parses what a source fetched from `location`, or turns its failure into the load error. A file
+/// named .mxl that is not a zip archive and does not read as MusicXML either is a bad archive: the
+/// XML parser's complaint about compressed bytes would only mislead.
+LoadedDocument ParseFetchedDocument(const FetchResult& fetched, bool requireScore,
+                                    const std::string& location = {});
 
 /// Fetches location from source and parses it as above.
 LoadedDocument LoadMusicXml(DocumentSource& source, const std::string& location, bool requireScore);

@@ -133,6 +133,8 @@ TEST(Document, BadDocumentsGiveACodeAndAReason) {
         {"remote address", "https://example.org/xml/a.xml", LoadErrorCode::Unsupported, "example.org"},
         {"not an archive", folder.Write("x.mxl", std::string("PK\x03\x04garbage", 11)),
          LoadErrorCode::BadArchive, ""},
+        {"an .mxl without a zip", folder.Write("plain.MXL", "<score-partwise><part>"),
+         LoadErrorCode::BadArchive, "no zip signature"},
     };
     LocalDocumentSource source;
     for (const auto& c : cases) {
