@@ -3,6 +3,7 @@
 // their chord, grace notes take no time, and a measure ends at the furthest point reached.
 
 #include "layout/score_model.h"
+#include "model/score_limits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,15 +38,15 @@ pugi::xml_node ChildNamed(pugi::xml_node node, std::string_view name) {
 
 namespace {
 
-// Durations and divisions are clamped so that exact arithmetic stays within range whatever
-// the file says.
-constexpr double kMaxCount = 1e6;
+// The loader has brought durations and divisions into these ranges already; a document laid out
+// without it is held to them here, so exact arithmetic stays in range whatever the file says.
+constexpr double kMaxDurationCount = kMaxDivisions * kMaxDurationQuarters;
 
-std::int64_t ClampedCount(double v) {
+std::int64_t ClampedCount(double v, double most) {
     if (!(v > 0)) {
         return 0;
     }
-    return static_cast<std::int64_t>(std::llround(std::min(v, kMaxCount)));
+    return static_cast<std::int64_t>(std::llround(std::min(v, most)));
 }
 
 double ChildNumber(pugi::xml_node node, std::string_view name) {
@@ -63,7 +64,7 @@ int StepIndex(std::string_view step) {
 
 /// Diatonic step with 0 = middle C.
 int DiatonicStep(std::string_view step, double octave) {
-    const double o = std::clamp(octave, -20.0, 20.0);
+    const double o = std::clamp(octave, 0.0, kMaxOctave);
     return static_cast<int>(std::lround(o)) * 7 + StepIndex(step) - 28;
 }
 
@@ -139,7 +140,7 @@ public:
 
 private:
     Rational Duration(pugi::xml_node element) const {
-        return Rational(ClampedCount(ChildNumber(element, "duration")), m_part.divisions);
+        return Rational(ClampedCount(ChildNumber(element, "duration"), kMaxDurationCount), m_part.divisions);
     }
 
     void Reach() {
@@ -183,7 +184,7 @@ private:
         for (pugi::xml_node c : attributes.children()) {
             const std::string_view name = BaseNameOf(c);
             if (name == "divisions") {
-                const std::int64_t d = ClampedCount(LeadingNumber(c.child_value()));
+                const std::int64_t d = ClampedCount(LeadingNumber(c.child_value()), kMaxDivisions);
                 if (d > 0) {
                     m_part.divisions = d;
                 }
@@ -197,7 +198,7 @@ private:
             } else if (name == "time") {
                 const int beats = static_cast<int>(ChildNumber(c, "beats"));
                 const int beatType = static_cast<int>(ChildNumber(c, "beat-type"));
-                if (beats > 0 && beatType > 0 && beats <= 64 && beatType <= 128) {
+                if (beats > 0 && beatType > 0 && beats <= kMaxBeats && beatType <= kMaxBeatType) {
                     m_part.beats = beats;
                     m_part.beatType = beatType;
                 }
@@ -262,12 +263,13 @@ private:
                 x.diatonic = DiatonicStep(Trimmed(ChildNamed(c, "display-step").child_value()),
                                           ChildNumber(c, "display-octave"));
             } else if (name == "duration") {
-                duration = Rational(ClampedCount(LeadingNumber(c.child_value())), m_part.divisions);
+                duration = Rational(ClampedCount(LeadingNumber(c.child_value()), kMaxDurationCount),
+                                    m_part.divisions);
             } else if (name == "voice") {
                 n.voice = static_cast<int>(std::clamp(LeadingNumber(c.child_value()), -1000.0, 1000.0));
             } else if (name == "staff") {
                 x.staffElement =
-                    static_cast<int>(std::clamp(LeadingNumber(c.child_value()), -1000.0, 1000.0));
+                    static_cast<int>(std::clamp(LeadingNumber(c.child_value()), -kMaxStaves, kMaxStaves));
             } else if (name == "type") {
                 n.type = Trimmed(c.child_value());
             } else if (name == "dot") {
@@ -390,9 +392,9 @@ ScoreModel ReadScoreModel(pugi::xml_node score) {
             for (pugi::xml_node a : m.children()) {
                 if (BaseNameOf(a) == "attributes") {
                     if (pugi::xml_node staves = ChildNamed(a, "staves")) {
-                        part.staves =
-                            std::max(part.staves,
-                                     static_cast<int>(std::min(LeadingNumber(staves.child_value()), 64.0)));
+                        part.staves = std::max(
+                            part.staves,
+                            static_cast<int>(std::min(LeadingNumber(staves.child_value()), kMaxStaves)));
                     }
                 }
             }

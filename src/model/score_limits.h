@@ -46,9 +46,19 @@ constexpr long kMaxRealizationNotes = 256;
 /// Notes read from realizations in one score: references past this are read without theirs.
 constexpr long kMaxInsertedNotes = 100000;
 
-/// The engraving stops at this height or width in score units: a page strip of hundreds of metres,
-/// kept far enough below 2^31 / 15 that its twips, and what one more system adds, stay in 32 bits.
+/// The engraving stops at this height or width in score units (a tenth each): a page strip of
+/// hundreds of metres.
 constexpr int kMaxScoreUnits = 10000000;
+/// What the engraving can add past that before it stops: one more system (every staff at the
+/// largest staff distance, the largest system distance with a top system distance on it) or one
+/// more measure of the largest width, each with a place at the largest offset in it. The layout
+/// pass writes widths that follow the notes rather than these limits; a measure as wide as the
+/// largest document's notes make it (about 10^7 units) still fits.
+constexpr double kMaxSystemUnits = kMaxStaves * (40 + kMaxTenths) + 2 * kMaxTenths + 2 * kMaxTenths;
+/// Every coordinate is then within 32 bits in twips (15 to a score unit), with room for the
+/// differences and sums of two of them.
+static_assert((kMaxScoreUnits + kMaxSystemUnits + 1e7) * 15 * 2 < 2147483647.0,
+              "score limits let engraving coordinates overflow 32-bit twips");
 
 /// Brings every number of a loaded score (the document or its `score-partwise`) into the ranges
 /// above: an out-of-range number is clamped where a nearest value is meaningful (layout, octave,

@@ -174,6 +174,27 @@ TEST(LayoutSpacing, VoicesShareOnsetsByExactTime) {
     }
 }
 
+TEST(LayoutSpacing, PlacesDoNotDependOnTheDivisions) {
+    // The same two measures at one division a quarter and at the most divisions a score may use.
+    const auto music = [](int d) {
+        return Score({Attributes(d) + Note("C5", 4 * d, "whole", "<voice>1</voice>") + "<backup><duration>" +
+                          std::to_string(4 * d) + "</duration></backup>" +
+                          Note("E4", 2 * d, "half", "<voice>2</voice>") +
+                          Note("G4", d, "quarter", "<voice>2</voice>") +
+                          Note("A4", d, "quarter", "<voice>2</voice>"),
+                      Note("D5", 3 * d, "half", "<dot/>") + Note("E5", d, "quarter")});
+    };
+    auto coarse = LayOut(music(1));
+    auto fine = LayOut(music(1 << 20));
+    const auto a = Notes(coarse->doc), b = Notes(fine->doc);
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        EXPECT_EQ(X(a[i]), X(b[i])) << "note " << i;
+    }
+    EXPECT_EQ(coarse->doc.select_node("//measure[2]").node().attribute("width").as_double(),
+              fine->doc.select_node("//measure[2]").node().attribute("width").as_double());
+}
+
 TEST(LayoutSpacing, ChordsGraceNotesAndAccidentalsGetTheirPlaces) {
     // 16ths: their duration space is narrower than what a sharp or a grace note needs
     auto l =
