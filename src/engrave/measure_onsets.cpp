@@ -21,6 +21,7 @@ std::int32_t Ticks(pugi::xml_node n, std::int32_t unitsPerDivision) {
 void ScanMeasureOnsets(WalkState& ws, pugi::xml_node measure) {
     MeasureOnsets& m = ws.onsets;
     m.placed.clear();
+    m.indexOf.clear();
     m.end = 0;
     std::int32_t upd = ws.unitsPerDivision;
     std::int32_t cursor = 0, lastStart = 0;
@@ -67,6 +68,9 @@ void ScanMeasureOnsets(WalkState& ws, pugi::xml_node measure) {
     }
     std::stable_sort(m.placed.begin(), m.placed.end(),
                      [](const OnsetX& a, const OnsetX& b) { return a.time < b.time; });
+    for (std::size_t i = 0; i < m.placed.size(); ++i) {
+        m.indexOf[m.placed[i].element.internal_object()] = i;
+    }
 }
 
 double OnsetXAt(const WalkState& ws, std::int32_t time, std::int32_t staff, double startX) {

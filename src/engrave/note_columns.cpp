@@ -101,24 +101,26 @@ double UnisonShift(const WalkState& ws, const NoteValues& v, bool* partnerFollow
         return 0;
     }
     const std::vector<OnsetX>& placed = ws.onsets.placed;
-    const auto self =
-        std::find_if(placed.begin(), placed.end(), [&](const OnsetX& o) { return o.element == v.element; });
-    if (self == placed.end()) {
+    const auto found = ws.onsets.indexOf.find(v.element.internal_object());
+    if (found == ws.onsets.indexOf.end()) {
         return 0;
     }
+    const OnsetX* self = &placed[found->second];
+    // Only the notes that start with it can share its head.
+    const auto sameTime = std::equal_range(placed.begin(), placed.end(), *self,
+                                           [](const OnsetX& a, const OnsetX& b) { return a.time < b.time; });
     double shift = 0;
-    for (const OnsetX& o : placed) {
-        if (o.element == v.element || o.rest || o.chord || o.time != self->time || o.x != self->x ||
-            o.voice == self->voice || o.pitch != self->pitch ||
-            (o.staff != self->staff && o.staff != 0 && self->staff != 0)) {
+    for (auto o = sameTime.first; o != sameTime.second; ++o) {
+        if (o->element == v.element || o->rest || o->chord || o->x != self->x || o->voice == self->voice ||
+            o->pitch != self->pitch || (o->staff != self->staff && o->staff != 0 && self->staff != 0)) {
             continue;
         }
         // Two voices share one head only when both heads look alike; otherwise the second voice's
         // note stands a head to the right, and the first voice's dot goes beyond it.
-        if (o.hollow == self->hollow && o.dotted == self->dotted) {
+        if (o->hollow == self->hollow && o->dotted == self->dotted) {
             continue;
         }
-        if (o.order < self->order) {
+        if (o->order < self->order) {
             shift = kUnisonShift;
         } else {
             *partnerFollows = true;

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace scorvia {
@@ -58,6 +59,9 @@ struct ChordPlan {
 struct MeasureOnsets {
     std::vector<OnsetX> placed; ///< in time order
     std::int32_t end = 0;       ///< the latest time the measure reaches, ticks
+    /// Where each note stands in `placed`, by its element: a measure may hold thousands of notes,
+    /// and each note looks itself up.
+    std::unordered_map<const void*, std::size_t> indexOf;
 };
 
 /// Clefs, keys and time signatures in force, and what a system start found.

@@ -95,10 +95,86 @@ void ExpectSane(const Loaded& l, std::int64_t maxCommands) {
     EXPECT_LE(CommandTotal(l.form.view), maxCommands);
 }
 
+/// A score at every layout maximum the loader lets through, both signs: 64 staves at the largest
+/// staff and system distances, the widest page and margins, measures and places at their limits,
+/// curves, beams and brackets that cross systems, and systems stacked until the engraving stops.
+std::string LayoutAtTheLimits(const std::string& scaling, bool breaks) {
+    const std::string m = "20000", minus = "-20000";
+    std::string measures;
+    for (int i = 1; i <= 600; ++i) {
+        const std::string sign = i % 2 ? m : minus;
+        std::string measure = "<measure number=\"" + std::to_string(i) + "\" width=\"" + m + "\">";
+        if (breaks || i == 1) {
+            measure += "<print new-system=\"yes\"><system-layout><system-margins><left-margin>" + sign +
+                       "</left-margin><right-margin>" + sign +
+                       "</right-margin></system-margins>"
+                       "<system-distance>" +
+                       m + "</system-distance><top-system-distance>" + m +
+                       "</top-system-distance></system-layout><staff-layout number=\"64\"><staff-distance>" +
+                       m + "</staff-distance></staff-layout></print>";
+        }
+        if (i == 1) {
+            measure +=
+                "<attributes><divisions>1</divisions><key><fifths>-7</fifths></key><time><beats>4</beats>"
+                "<beat-type>4</beat-type></time><staves>64</staves><clef number=\"64\"><sign>F</sign>"
+                "<line>4</line></clef></attributes>";
+        }
+        measure += "<direction placement=\"above\"><direction-type><octave-shift type=\"" +
+                   std::string(i % 3 ? "down" : "stop") + "\" size=\"15\" default-y=\"" + sign +
+                   "\"/></direction-type><direction-type><words default-x=\"" + sign + "\" default-y=\"" +
+                   sign +
+                   "\" font-size=\"400\">ff</words></direction-type><staff>64</staff><sound tempo=\"1000\"/>"
+                   "</direction>";
+        for (int n = 0; n < 4; ++n) {
+            const std::string x = n % 2 ? m : minus;
+            measure +=
+                "<note default-x=\"" + x + "\" default-y=\"" + sign + "\" relative-x=\"" + sign +
+                "\"><pitch><step>B</step><alter>-3</alter><octave>" + (n % 2 ? "9" : "0") +
+                "</octave></pitch><duration>1</duration><tie type=\"stop\"/><tie type=\"start\"/><voice>1"
+                "</voice><type>eighth</type><accidental>flat-flat</accidental><stem default-y=\"" +
+                x + "\">" + (n % 2 ? "up" : "down") + "</stem><staff>" + std::to_string(n % 2 ? 64 : 1) +
+                "</staff><beam number=\"1\">" + (n % 2 ? "end" : "begin") +
+                "</beam><notations><tied type=\"stop\"/><tied type=\"start\"/><slur type=\"" +
+                (n % 2 ? "stop" : "start") + "\" default-x=\"" + x + "\" default-y=\"" + sign +
+                "\" bezier-x=\"" + sign + "\" bezier-y=\"" + x + "\"/><tuplet type=\"start\" default-y=\"" +
+                x + "\"/><ornaments><trill-mark default-y=\"" + x +
+                "\"/></ornaments><articulations><accent default-y=\"" + sign +
+                "\"/></articulations></notations></note>";
+        }
+        measure +=
+            "<barline location=\"right\"><bar-style>light-heavy</bar-style><repeat direction=\"backward\"/>"
+            "</barline></measure>";
+        measures += measure;
+    }
+    return "<score-partwise version=\"4.0\"><defaults>" + scaling + "<page-layout><page-height>" + m +
+           "</page-height><page-width>" + m + "</page-width><page-margins><left-margin>" + minus +
+           "</left-margin><right-margin>" + minus + "</right-margin><top-margin>" + m +
+           "</top-margin>"
+           "<bottom-margin>" +
+           m +
+           "</bottom-margin></page-margins></page-layout><system-layout><system-margins>"
+           "<left-margin>" +
+           minus + "</left-margin><right-margin>" + minus +
+           "</right-margin></system-margins>"
+           "<system-distance>" +
+           m + "</system-distance><top-system-distance>" + m +
+           "</top-system-distance>"
+           "</system-layout><staff-layout><staff-distance>" +
+           m +
+           "</staff-distance></staff-layout></defaults>"
+           "<credit page=\"1\"><credit-words default-x=\"" +
+           m + "\" default-y=\"" + minus +
+           "\" font-size=\"400\" justify=\"right\" valign=\"bottom\">Title</credit-words></credit>"
+           "<part-list><score-part id=\"P1\"/></part-list><part id=\"P1\">" +
+           measures + "</part></score-partwise>";
+}
+
 struct ScoreCase {
     const char* name;
     std::string xml;
     std::function<void(const Loaded&)> check;
+    /// Commands a note may draw: a few, or a few dozen with every sign and ledger lines to octave 9.
+    std::int64_t commandsPerNote = 8;
 };
 
 TEST(Robustness, HostileNumbersInScoresGiveSaneResults) {
@@ -177,11 +253,21 @@ TEST(Robustness, HostileNumbersInScoresGiveSaneResults) {
                     2000) +
              "</part></score-partwise>",
          nullptr},
+        {"64 staves at every layout limit, a system each measure",
+         LayoutAtTheLimits("<scaling><millimeters>50</millimeters><tenths>40</tenths></scaling>", true),
+         nullptr, 40},
+        {"64 staves at every layout limit, one system",
+         LayoutAtTheLimits("<scaling><millimeters>0.001</millimeters><tenths>10000</tenths></scaling>",
+                           false),
+         nullptr, 40},
         {"100,000 notes in one chord",
          Score(plain,
                Note("C", 4, "1") + Repeat("<note><chord/><pitch><step>E</step><octave>4</octave></pitch>"
                                           "<duration>1</duration><type>quarter</type></note>",
                                           99999)),
+         [](const Loaded& l) { EXPECT_EQ(l.form.score.NoteCount, 100000); }},
+        // The layout pass gives the measure a width that follows its notes, far past any page.
+        {"100,000 notes in one measure", Score(plain, Repeat(Note("C", 4, "1"), 100000)),
          [](const Loaded& l) { EXPECT_EQ(l.form.score.NoteCount, 100000); }},
         {"10,000 staves",
          Score("<divisions>1</divisions><staves>10000</staves>",
@@ -196,7 +282,7 @@ TEST(Robustness, HostileNumbersInScoresGiveSaneResults) {
         Load(l, c.xml, none);
         ASSERT_EQ(l.error.code, LoadErrorCode::None) << l.error.reason;
         // A few thousand commands for a few notes; the chord of 100,000 draws each once.
-        ExpectSane(l, 20000 + 8 * static_cast<std::int64_t>(l.form.score.Notes.size()));
+        ExpectSane(l, 20000 + c.commandsPerNote * static_cast<std::int64_t>(l.form.score.Notes.size()));
         if (c.check) {
             c.check(l);
         }
