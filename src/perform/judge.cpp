@@ -478,7 +478,9 @@ void PlayRelease(Form1& f, WindowHost& host, std::int32_t nNote, std::int32_t nT
 } // namespace
 
 void ProcessNotes(Form1& f, WindowHost& host, std::int32_t nNote, std::int32_t nOnOff, std::int32_t nTime) {
-    if (!f.RunActive) {
+    // A finished run waits only for the run timer to close it: what is played meanwhile (the final
+    // chord still shows) belongs to no run.
+    if (!f.RunActive || f.RunFinished) {
         return;
     }
     // Notes outside the 88 keys have no key and can never be expected: a run ignores them.

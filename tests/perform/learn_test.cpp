@@ -146,6 +146,15 @@ TEST(Learn, ReleasingTheFinalChordFinishesTheRun) {
     r.Off(G);
     EXPECT_TRUE(r.f.LastChordReleased);
     EXPECT_TRUE(r.f.RunFinished);
+    // Until the run timer closes the run the final chord still shows; striking it again is no
+    // part of the run and costs nothing.
+    const std::string score = r.f.lblScore.text;
+    const std::int32_t played = r.f.NotesPlayed;
+    r.Tap(E);
+    r.Tap(G);
+    EXPECT_EQ(r.f.NotesPlayed, played);
+    EXPECT_EQ(r.f.lblScore.text, score);
+    EXPECT_EQ(score, "100");
 }
 
 TEST(Learn, ChordsOfMoreThanElevenNotesExpectTheFirstEleven) {
