@@ -4,8 +4,12 @@
 #include "engrave/draw_music.h"
 #include "fake_host.h"
 #include "generate/generate.h"
+#include "layout/layout_render_checks.h"
+#include "midi/smf_writer.h"
 #include "model/score_document.h"
+#include "perform/chord_advance.h"
 #include "perform/judge_runner.h"
+#include "perform/playback_control.h"
 #include "state/form1.h"
 
 #include <gtest/gtest.h>
@@ -186,33 +190,15 @@ bool Load(Form1& form, const std::string& xml) {
     return true;
 }
 
-/// The exercise played exactly from its own note table: every struck note at its onset at the
-/// written tempo, released just before its written end.
-std::vector<TimedNote> ExactRendition(const Form1& form, double quarterTempo) {
-    const double msPerTick = 60000.0 / quarterTempo / 48.0;
+/// The exercise's own playback, as `play --smf` writes it and `judge --midi` reads it back.
+std::vector<TimedNote> ExactRendition(const Form1& form) {
+    const double tempo = TempoOfForm(form);
+    const PlaybackQueue queue = BuildQueueForForm(form, tempo);
+    const std::vector<std::uint8_t> smf =
+        WriteStandardMidiFile(ToQueuedMessages(queue.messages), ClockOfForm(form, tempo).quartersPerMinute);
     std::vector<TimedNote> events;
-    for (std::int32_t i = 0; i < form.score.NoteCount; ++i) {
-        const NoteRecord& n = form.score.Notes[i];
-        if (n.IsTieStop) {
-            continue;
-        }
-        // A tied note sounds on through the notes it is tied to.
-        std::int32_t length = n.Duration;
-        for (std::int32_t j = i + 1, end = n.StartTime + n.Duration; j < form.score.NoteCount; ++j) {
-            const NoteRecord& t = form.score.Notes[j];
-            if (t.IsTieStop && t.KeyIndex == n.KeyIndex && t.StartTime == end) {
-                length += t.Duration;
-                end += t.Duration;
-            }
-        }
-        const auto on = static_cast<std::int32_t>(100 + n.StartTime * msPerTick);
-        const auto off = static_cast<std::int32_t>(100 + (n.StartTime + length) * msPerTick) - 20;
-        events.push_back({on, n.KeyIndex + 21, 80});
-        events.push_back({std::max(on + 10, off), n.KeyIndex + 21, 0});
-    }
-    std::stable_sort(events.begin(), events.end(), [](const TimedNote& a, const TimedNote& b) {
-        return a.timeMs < b.timeMs || (a.timeMs == b.timeMs && a.velocity == 0 && b.velocity != 0);
-    });
+    std::string error;
+    EXPECT_TRUE(ParseMidiFile(smf, events, error)) << error;
     return events;
 }
 
@@ -243,13 +229,19 @@ TEST(Exercise, EveryGradeLoadsEngravesAndAnExactRunIsJudgedAllCorrect) {
                 }
                 ASSERT_EQ(read, composed);
 
+                if (mode == kModeLearn) {
+                    // What the layout pass placed reads well: heads on their staves, onsets in
+                    // order and apart, systems filled. Thirteen measures of 3/8 fit on a line.
+                    scorvia::testing::CheckReadable(*scorvia::testing::Render(form.Document), 16);
+                }
+
                 form.Stopped = true;
                 form.Mode = mode;
                 form.OpenDevicesOnStart = false;
                 testing::FakeHost host;
-                const JudgeOutcome outcome =
-                    RunJudge(form, host, ExactRendition(form, ex.exercise.QuarterTempo()));
+                const JudgeOutcome outcome = RunJudge(form, host, ExactRendition(form));
                 EXPECT_TRUE(outcome.runFinished) << "mode " << mode;
+                EXPECT_EQ(ExtraNotes(form, CountMarks(form)), 0) << "mode " << mode;
                 int judged = 0;
                 for (std::int32_t i = 0; i < form.score.NoteCount; ++i) {
                     const NoteRecord& n = form.score.Notes[i];

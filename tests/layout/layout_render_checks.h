@@ -51,8 +51,9 @@ inline double ScaleOf(const pugi::xml_document& doc) {
     return doc.select_node("//defaults/scaling/millimeters").node().text().as_double() / 7.2319;
 }
 
-/// Checks the engraved layout of a document that the pass laid out.
-inline void CheckReadable(const RenderedScore& r) {
+/// Checks the engraved layout of a document that the pass laid out. Scores of short measures (2/4,
+/// 3/8) may fit more of them on a system.
+inline void CheckReadable(const RenderedScore& r, double maxMeasuresPerSystem = 10) {
     const pugi::xml_document& doc = *r.form.Document;
     const layout::ScoreModel model = layout::ReadScoreModel(doc.document_element());
     ASSERT_FALSE(model.parts.empty());
@@ -155,7 +156,7 @@ inline void CheckReadable(const RenderedScore& r) {
     if (measures > 8) {
         EXPECT_GE(systems.size(), 2u);
     }
-    EXPECT_LE(static_cast<double>(measures) / static_cast<double>(systems.size()), 10)
+    EXPECT_LE(static_cast<double>(measures) / static_cast<double>(systems.size()), maxMeasuresPerSystem)
         << "a few measures a system";
     for (std::size_t s = 0; s + 1 < systems.size(); ++s) {
         EXPECT_GE(systems[s], 0.5 * line) << "system " << s;
