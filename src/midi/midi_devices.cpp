@@ -49,6 +49,22 @@ void HandleInputMessage(Form1& form, const MidiMessage& message) {
     }
 }
 
+/// The open input's device went away: it is closed here, on the window thread, and whoever listens
+/// is told. A report about an opening closed since is stale.
+void InputLost(Form1& form, std::uint64_t opening) {
+    const std::shared_ptr<MidiInput> input = form.midi.MIDIInput1;
+    if (!input || input->State() == 0 || input->Opening() != opening) {
+        return;
+    }
+    MidiLog(MidiLogLevel::Warning, "MIDI input " + std::to_string(form.midi.MidiInDevice) + " has gone away");
+    // What it sent before it went is still handled.
+    MIDIInput1_Event10(form);
+    CloseMidiINDeviceEX(form);
+    if (const std::function<void()> listener = input->LostListener()) {
+        listener();
+    }
+}
+
 } // namespace
 
 void AttachMidiSystem(Form1& form, std::shared_ptr<MidiDriver> driver, std::shared_ptr<MidiClock> clock) {
@@ -301,6 +317,9 @@ void DrainMidiEvents(Form1& form) {
             if (output && event->generation == output->Generation() && form.midi.OutputEvent12) {
                 form.midi.OutputEvent12();
             }
+            break;
+        case MidiEventKind::InputLost:
+            InputLost(form, event->generation);
             break;
         }
     }

@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace scorvia {
 
@@ -27,6 +29,29 @@ using MidiBytesReceiver = std::function<void(const std::uint8_t* bytes, std::siz
 class MidiInConnection {
 public:
     virtual ~MidiInConnection() = default;
+    /// Called at most once, on any thread, when the device goes away while open (unplugged, its
+    /// JACK client or server gone). The owner closes the connection on its own thread.
+    void SetLostHandler(std::function<void()> lost) {
+        std::lock_guard<std::mutex> guard(m_lostMutex);
+        m_lost = std::move(lost);
+    }
+
+protected:
+    /// Drivers call this when the device has gone; later calls do nothing.
+    void ReportLost() {
+        std::function<void()> lost;
+        {
+            std::lock_guard<std::mutex> guard(m_lostMutex);
+            lost = std::exchange(m_lost, nullptr);
+        }
+        if (lost) {
+            lost();
+        }
+    }
+
+private:
+    std::mutex m_lostMutex;
+    std::function<void()> m_lost;
 };
 
 /// An open output. Send may be called from any thread but not from two at once (the controls

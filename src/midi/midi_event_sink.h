@@ -12,12 +12,13 @@ enum class MidiEventKind {
     InputWaiting, ///< the input control has queued messages (its event 10)
     OutputFlag,   ///< a flagged queued message has been sent (the output control's event 10)
     QueueEnded,   ///< the output queue has been played to its end (event 12)
+    InputLost,    ///< the open input device has gone away
 };
 
 struct MidiEvent {
     MidiEventKind kind = MidiEventKind::InputWaiting;
     std::int32_t flag = 0;        ///< OutputFlag: the message's event flag
-    std::uint64_t generation = 0; ///< output events: the queue run that sent them
+    std::uint64_t generation = 0; ///< output events: the queue run that sent them; InputLost: the opening
 };
 
 /// Where the device and queue threads leave their events for the window thread. Any thread may

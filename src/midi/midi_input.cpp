@@ -34,11 +34,21 @@ int MidiInput::Open() {
         return opened.result == kMidiOk ? kMidiError : opened.result;
     }
     m_connection = std::move(opened.connection);
+    const std::uint64_t opening = ++m_opening;
+    std::weak_ptr<MidiEventSink> events = m_events;
+    m_connection->SetLostHandler([events, opening] {
+        if (auto sink = events.lock()) {
+            sink->Post({MidiEventKind::InputLost, 0, opening});
+        }
+    });
     return kMidiOk;
 }
 
 void MidiInput::Close() {
     m_started.store(false);
+    if (m_connection) {
+        m_connection->SetLostHandler(nullptr);
+    }
     // Destroying the connection waits for the device thread to leave Receive.
     m_connection.reset();
 }

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -68,6 +69,15 @@ public:
         return static_cast<std::int32_t>((m_clock->NowUs() - m_startUs.load()) / 1000);
     }
 
+    /// Window thread: told after the input has been closed because its device went away
+    /// (unplugged, its JACK client or server gone).
+    void SetLostListener(std::function<void()> listener) { m_lostListener = std::move(listener); }
+    const std::function<void()>& LostListener() const { return m_lostListener; }
+
+    /// Which opening of a device this is (counted from 1), so that a report of a lost device can
+    /// be told from one of a device closed since.
+    std::uint64_t Opening() const { return m_opening; }
+
     /// Messages lost to a full queue, plus malformed ones the parser dropped.
     std::uint64_t DroppedCount() const { return m_queue.Dropped() + m_malformed.load(); }
 
@@ -79,6 +89,8 @@ private:
     std::shared_ptr<MidiEventSink> m_events;
     std::unique_ptr<MidiInConnection> m_connection;
     int m_device = 0;
+    std::uint64_t m_opening = 0;
+    std::function<void()> m_lostListener;
     MidiInputQueue m_queue;
     MidiParser m_parser; ///< device thread only
     std::array<std::atomic<bool>, 256> m_filter{};

@@ -5,6 +5,7 @@
 #include "engrave/draw_music.h"
 #include "engrave/replay.h"
 #include "midi/midi_devices.h"
+#include "midi/midi_input.h"
 #include "midi/midi_output.h"
 #include "midi/sounding_notes.h"
 #include "perform/judge.h"
@@ -37,6 +38,12 @@ AppHost::AppHost(Form1& form, std::shared_ptr<MidiDriver> driver, std::shared_pt
     m_form.midi.YieldToWindow = [this] { DoEvents(); };
     m_form.midi.OutputEvent10 = [this](std::int32_t flag) { MIDIOutput1_Event10(m_form, *this, flag); };
     m_form.midi.OutputEvent12 = [this] { MIDIOutput1_Event12(m_form, *this); };
+    // The score and a run's counters stay as they are: only the device is gone.
+    if (m_form.midi.MIDIInput1) {
+        m_form.midi.MIDIInput1->SetLostListener([this] {
+            prompter().MessageBox(kInputLostMessage, "Scorvia", PromptButtons::Ok, PromptIcon::Warning);
+        });
+    }
     // Device threads wake the window thread; each drain runs the handlers and repaints the window.
     m_pump = std::make_unique<MidiEventPump>(m_form);
     QObject::connect(m_pump.get(), &MidiEventPump::drained, m_pump.get(), [this] {
@@ -56,6 +63,9 @@ AppHost::~AppHost() {
     m_form.midi.YieldToWindow = nullptr;
     m_form.midi.OutputEvent10 = nullptr;
     m_form.midi.OutputEvent12 = nullptr;
+    if (m_form.midi.MIDIInput1) {
+        m_form.midi.MIDIInput1->SetLostListener(nullptr);
+    }
     m_form.view.Picture1 = nullptr;
 }
 

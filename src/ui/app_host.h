@@ -20,6 +20,12 @@ class MidiClock;
 class MidiDriver;
 class MidiEventPump;
 
+/// What the window says when the MIDI keyboard goes away.
+inline constexpr const char* kInputLostMessage =
+    "The MIDI keyboard has been disconnected. The score and the results of the run are kept; the "
+    "computer keyboard and the on-screen piano still play, and the keyboard can be chosen again "
+    "with the MIDI devices button once it is back.";
+
 /// The program's window host: paints the score pictures, talks to the MIDI devices and shows the
 /// dialogs the window's procedures ask for. Lives on the GUI thread with the window it serves.
 class AppHost : public WindowHost {

@@ -35,12 +35,8 @@ using namespace std::chrono_literals;
 /// A keyboard and a monitor in one JACK client of the test's own.
 class JackKeyboard {
 public:
-    ~JackKeyboard() {
-        // A client of a server that died must not be closed (libjack crashes); the test ends soon.
-        if (m_client && !m_dead) {
-            jack_client_close(m_client);
-        }
-    }
+    // A client of a server that died must not be closed (libjack crashes); the test ends soon.
+    ~JackKeyboard() { Close(); }
 
     bool Open() {
         jack_status_t status{};
@@ -54,6 +50,14 @@ public:
         jack_on_shutdown(
             m_client, [](void* self) { static_cast<JackKeyboard*>(self)->m_dead = true; }, this);
         return m_keys && m_monitor && jack_activate(m_client) == 0;
+    }
+
+    /// The keyboard leaves, as a keyboard's client does when it quits or its device is pulled.
+    void Close() {
+        if (m_client && !m_dead) {
+            jack_client_close(m_client);
+        }
+        m_client = nullptr;
     }
 
     std::string KeysPort() const { return jack_port_name(m_keys); }
@@ -136,6 +140,7 @@ struct JackWindow {
     std::vector<std::array<std::int32_t, 3>> notes;
     std::vector<std::int32_t> flags;
     int ends = 0;
+    int inputsLost = 0;
 
     explicit JackWindow(const JackKeyboard& keyboard) {
         SystemMidiDriver::Options options;
@@ -148,6 +153,7 @@ struct JackWindow {
         };
         form.midi.OutputEvent10 = [this](std::int32_t flag) { flags.push_back(flag); };
         form.midi.OutputEvent12 = [this] { ++ends; };
+        form.midi.MIDIInput1->SetLostListener([this] { ++inputsLost; });
         Image6_Click(form, [&] {
             const auto& ins = form.midi.frmMidi.lstMidiIn.items;
             const auto& outs = form.midi.frmMidi.lstMidiOut.items;
@@ -227,6 +233,24 @@ TEST_F(JackTransport, KeyboardNotesAreEchoedAndJudged) {
     EXPECT_EQ(window.notes[0][1], 100);
     EXPECT_EQ(window.notes[1][1], 0);
     EXPECT_EQ(window.notes[2][1], 0);
+}
+
+TEST_F(JackTransport, KeyboardThatLeavesIsClosedAndReportedOnce) {
+    JackWindow window(m_keyboard);
+    ASSERT_TRUE(window.Prime(m_keyboard));
+    if (window.driver->ActiveApi() != "jack") {
+        GTEST_SKIP() << "the keyboard is a JACK client; this system reads MIDI through ALSA";
+    }
+    m_keyboard.Play({0x90, 60, 100});
+    ASSERT_TRUE(window.RunUntil([&] { return window.notes.size() == 1; }));
+    m_keyboard.Close();
+    ASSERT_TRUE(window.RunUntil([&] { return window.inputsLost == 1; }));
+    EXPECT_EQ(window.form.midi.MIDIInput1->State(), 0);
+    EXPECT_EQ(window.notes.size(), 1u);
+    // Opening it again (the dialog's OK) finds no such device; nothing more is reported.
+    OpenMidiINDeviceEX(window.form);
+    window.RunUntil([] { return false; }, std::chrono::seconds(1));
+    EXPECT_EQ(window.inputsLost, 1);
 }
 
 TEST_F(JackTransport, MalformedPacketsAreDroppedAndNothingIsHandledTwice) {
@@ -411,6 +435,9 @@ TEST(JackServerDeath, WindowGoesOnWhenTheServerDiesMidRun) {
         window.form.midi.MIDIOutput1->Enqueue(queued);
         window.form.midi.MIDIOutput1->Start();
         EXPECT_TRUE(window.RunUntil([&] { return window.ends == 1; }));
+        // The keyboard's input is closed and the window told, once.
+        EXPECT_TRUE(window.RunUntil([&] { return window.inputsLost == 1; }));
+        EXPECT_EQ(window.form.midi.MIDIInput1->State(), 0);
         // The device dialog looks for the server again while the old connections are still open.
         Image6_Click(window.form, nullptr);
         EXPECT_EQ(window.form.midi.frmMidi.lstMidiOut.items, (std::vector<std::string>{"MIDI Mapper"}));

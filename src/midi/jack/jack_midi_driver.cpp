@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <jack/jack.h>
 #include <jack/midiport.h>
 #include <jack/ringbuffer.h>
@@ -36,8 +37,11 @@ class JackPortClient {
 public:
     ~JackPortClient() { Close(); }
 
+    /// Called on a JACK thread when the server shuts down.
+    void OnShutdown(std::function<void()> shutdown) { m_shutdown = std::move(shutdown); }
+
     bool Open(const std::string& clientName, const char* portName, bool input, JackProcessCallback process,
-              void* self) {
+              void* self, JackPortConnectCallback connected = nullptr) {
         m_client = OpenClient(clientName);
         if (!m_client) {
             return false;
@@ -49,6 +53,9 @@ public:
         }
         jack_set_process_callback(m_client, process, self);
         jack_on_shutdown(m_client, &JackPortClient::Shutdown, this);
+        if (connected) {
+            jack_set_port_connect_callback(m_client, connected, self); // only before activating
+        }
         if (jack_activate(m_client) != 0) {
             return false;
         }
@@ -79,33 +86,63 @@ public:
     }
 
     jack_port_t* Port() const { return m_port; }
+    jack_client_t* Client() const { return m_client; }
     bool Dead() const { return m_dead.load(); }
 
 private:
     static void Shutdown(void* self) {
-        static_cast<JackPortClient*>(self)->m_dead.store(true);
+        auto* client = static_cast<JackPortClient*>(self);
+        client->m_dead.store(true);
         MidiLog(MidiLogLevel::Warning, "jack: the server has shut down");
+        if (client->m_shutdown) {
+            client->m_shutdown();
+        }
     }
 
     jack_client_t* m_client = nullptr;
     jack_port_t* m_port = nullptr;
     bool m_active = false;
     std::atomic<bool> m_dead{false};
+    std::function<void()> m_shutdown;
 };
 
 class JackInConnection final : public MidiInConnection {
 public:
     explicit JackInConnection(MidiBytesReceiver receiver) : m_receiver(std::move(receiver)) {}
-    ~JackInConnection() override { m_client.Close(); }
+    ~JackInConnection() override {
+        m_connected.store(false); // closing disconnects too: that is no lost device
+        m_client.Close();
+    }
 
     int Open(const std::string& clientName, const std::string& source) {
-        if (!m_client.Open(clientName, "Midi In", true, &JackInConnection::Process, this)) {
+        m_client.OnShutdown([this] { ReportLost(); });
+        if (!m_client.Open(clientName, "Midi In", true, &JackInConnection::Process, this,
+                           &JackInConnection::Connected)) {
             return kMidiError;
         }
-        return m_client.Connect(source, true) ? kMidiOk : kMidiBadDevice;
+        if (!m_client.Connect(source, true)) {
+            return kMidiBadDevice;
+        }
+        m_connected.store(true);
+        return kMidiOk;
     }
 
 private:
+    // JACK's notification thread: the keyboard's client closing takes its port, and the
+    // connection to ours, away.
+    static void Connected(jack_port_id_t a, jack_port_id_t b, int connect, void* self) {
+        auto* connection = static_cast<JackInConnection*>(self);
+        jack_port_t* ours = connection->m_client.Port();
+        jack_client_t* client = connection->m_client.Client();
+        if (connect != 0 || !connection->m_connected.load() || !ours || !client) {
+            return;
+        }
+        if ((jack_port_by_id(client, a) == ours || jack_port_by_id(client, b) == ours) &&
+            jack_port_connected(ours) == 0) {
+            connection->ReportLost();
+        }
+    }
+
     static int Process(jack_nframes_t frames, void* self) {
         auto* connection = static_cast<JackInConnection*>(self);
         void* buffer = jack_port_get_buffer(connection->m_client.Port(), frames);
@@ -120,7 +157,8 @@ private:
     }
 
     MidiBytesReceiver m_receiver;
-    JackPortClient m_client; ///< last: closed before the receiver goes
+    std::atomic<bool> m_connected{false}; ///< set once the source is connected
+    JackPortClient m_client;              ///< last: closed before the receiver goes
 };
 
 class JackOutConnection final : public MidiOutConnection {

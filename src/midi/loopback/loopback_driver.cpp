@@ -9,7 +9,9 @@ public:
         std::lock_guard<std::mutex> play(m_driver.m_playMutex);
         std::lock_guard<std::mutex> guard(m_driver.m_mutex);
         m_driver.m_openInputs.erase(m_device);
+        m_driver.m_inConnections.erase(this);
     }
+    void Lost() { ReportLost(); }
 
 private:
     LoopbackMidiDriver& m_driver;
@@ -60,7 +62,9 @@ MidiOpened<MidiInConnection> LoopbackMidiDriver::OpenInput(int device, MidiBytes
     }
     m_openInputs[device] = std::move(receiver);
     m_openings.push_back(std::to_string(device));
-    return {std::make_unique<InConnection>(*this, device), kMidiOk};
+    auto connection = std::make_unique<InConnection>(*this, device);
+    m_inConnections.insert(connection.get());
+    return {std::move(connection), kMidiOk};
 }
 
 int LoopbackMidiDriver::OutputCount() {
@@ -127,9 +131,18 @@ void LoopbackMidiDriver::FailOpen(bool output, int device, int result) {
 }
 
 void LoopbackMidiDriver::Unplug() {
-    std::lock_guard<std::mutex> guard(m_mutex);
-    m_inputs = 0;
-    m_outputs = 0;
+    // The play lock keeps open inputs from closing while they hear that they are gone.
+    std::lock_guard<std::mutex> play(m_playMutex);
+    std::set<InConnection*> open;
+    {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        m_inputs = 0;
+        m_outputs = 0;
+        open = m_inConnections;
+    }
+    for (InConnection* connection : open) {
+        connection->Lost();
+    }
 }
 
 } // namespace scorvia
