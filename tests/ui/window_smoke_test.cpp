@@ -4,6 +4,8 @@
 #include "app/panel_controls.h"
 #include "app/score_open.h"
 #include "midi/loopback/loopback_driver.h"
+#include "midi/midi_devices.h"
+#include "midi/midi_input.h"
 #include "state/form1.h"
 #include "ui/app_host.h"
 #include "ui/exercise_control.h"
@@ -324,12 +326,7 @@ TEST(WindowSmoke, SplashShowsTheVersionAndClosesOnAClick) {
     EXPECT_FALSE(splash.isVisible());
 }
 
-// Disabled until the exercise session reads the run's own score: since the time accuracy window
-// rates a finished run, lblScore holds that rating (0 to 10) when the session records it, not the
-// running score the grade rule counts in (0 to 100).
-// Disabled: a clean play-through of some generated exercises scores 83-88, not 100 (extra notes
-// are counted); the judge's count on generated exercises needs looking into.
-TEST(WindowSmoke, DISABLED_NewExercisePlayedThroughCountsTowardsTheNextGrade) {
+TEST(WindowSmoke, NewExercisePlayedThroughCountsTowardsTheNextGrade) {
     SmokeWindow w;
     ASSERT_TRUE(WaitFor([&] { return w.form->Activated; }));
     QTemporaryDir folder;
@@ -369,10 +366,14 @@ TEST(WindowSmoke, DISABLED_NewExercisePlayedThroughCountsTowardsTheNextGrade) {
             continue;
         }
         // Wait until the window has taken every strike, so that a busy machine cannot make the
-        // test strike the same chord twice.
+        // test strike the same chord twice. The final chord shows until the run timer closes the
+        // run: struck again meanwhile, as a player may, it must cost nothing.
         const std::int32_t before = w.form->NotesPlayed;
         w.Play(keys);
-        WaitFor([&] { return w.form->NotesPlayed >= before + static_cast<std::int32_t>(keys.size()); });
+        WaitFor([&] {
+            return w.form->NotesPlayed >= before + static_cast<std::int32_t>(keys.size()) ||
+                   w.form->RunFinished || !w.form->RunActive;
+        });
     }
     ASSERT_TRUE(WaitFor([&] { return !w.form->RunActive; }));
     EXPECT_EQ(w.Text("lblWrong"), "0");
@@ -389,6 +390,42 @@ TEST(WindowSmoke, DISABLED_NewExercisePlayedThroughCountsTowardsTheNextGrade) {
     w.window->OpenScore(SCORVIA_SOURCE_DIR "/tests/ui/fixtures/scale.xml");
     w.host->RunFinished(); // a run of another score does not count
     EXPECT_EQ(settings.value("exercises/recent").toString(), "");
+}
+
+TEST(WindowSmoke, KeyboardUnpluggedMidRunIsClosedAndTheRunKeepsItsScoreAndCounters) {
+    SmokeWindow w;
+    ASSERT_TRUE(WaitFor([&] { return w.form->Activated; }));
+    w.window->OpenScore(SCORVIA_SOURCE_DIR "/tests/ui/fixtures/scale.xml");
+    ASSERT_TRUE(w.form->ScoreLoaded);
+    w.window->ToolbarAction("START")->trigger();
+    ASSERT_TRUE(w.form->RunActive);
+    for (int chord = 0; chord < 2; ++chord) {
+        w.Play(w.ExpectedKeys());
+        ASSERT_TRUE(WaitFor([&] { return w.Text("lblCorrect") == QString::number(chord + 1); }));
+    }
+    const std::vector<int> third = w.ExpectedKeys();
+    ASSERT_FALSE(third.empty());
+
+    w.driver->Unplug();
+    ASSERT_TRUE(WaitFor([&] { return !w.prompter.shown.empty(); }));
+    EXPECT_EQ(w.prompter.shown.back(), kInputLostMessage);
+    EXPECT_EQ(w.form->midi.MIDIInput1->State(), 0) << "the device is closed";
+    EXPECT_FALSE(w.driver->Play(0, {0x90, 60, 80}));
+    // Nothing of the score or the run is lost, and the run goes on from the computer keyboard.
+    EXPECT_TRUE(w.form->ScoreLoaded);
+    EXPECT_EQ(w.Text("lblScoreName"), "scale");
+    EXPECT_TRUE(w.form->RunActive);
+    EXPECT_EQ(w.Text("lblCorrect"), "2");
+    EXPECT_EQ(w.Text("lblNotesPlayed"), "2");
+    for (int k : third) {
+        PlayWindowNote(*w.form, k + 21, 80);
+        PlayWindowNote(*w.form, k + 21, 0);
+    }
+    EXPECT_TRUE(WaitFor([&] { return w.Text("lblCorrect") == "3"; })) << w.Text("lblCorrect").toStdString();
+    w.window->ToolbarAction("START")->trigger();
+    EXPECT_FALSE(w.form->RunActive);
+    EXPECT_EQ(w.Text("lblCorrect"), "3");
+    EXPECT_EQ(w.prompter.shown.size(), 1u);
 }
 
 TEST(WindowSmoke, PlaybackFromTheToolbarSoundsTheScoreEndsAndExports) {
