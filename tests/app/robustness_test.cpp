@@ -6,6 +6,7 @@
 #include "engrave/recording_canvas.h"
 #include "model/score_document.h"
 #include "perform/judge_runner.h"
+#include "perform/playback_control.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -181,6 +182,26 @@ TEST(Robustness, HostileNumbersInScoresGiveSaneResults) {
     const std::string plain = "<divisions>1</divisions><key><fifths>0</fifths></key><time><beats>4</beats>"
                               "<beat-type>4</beat-type></time><clef><sign>G</sign><line>2</line></clef>";
     const std::string four = Repeat(Note("C", 4, "1"), 4);
+    // A tempo of 0 or 10^9 is no tempo: the score plays, and the metronome clicks, at the tempo box's.
+    const auto tempo = [&](const std::string& value) {
+        return Score(plain,
+                     "<direction><direction-type><metronome><beat-unit>quarter</beat-unit><per-minute>" +
+                         value + "</per-minute></metronome></direction-type><sound tempo=\"" + value +
+                         "\"/></direction>" + four);
+    };
+    const auto playsAtTheBoxTempo = [](const Loaded& l) {
+        EXPECT_EQ(l.form.engraving.ScoreTempo, 0);
+        const double boxTempo = TempoOfForm(l.form);
+        EXPECT_EQ(boxTempo, 120);
+        EXPECT_EQ(TickClock::HalfBeatMs(boxTempo), 250);
+        std::vector<std::int32_t> noteOns;
+        for (const PlaybackMessage& m : BuildQueueForForm(l.form, boxTempo).messages) {
+            if ((m.status & 0xF0) == 0x90) {
+                noteOns.push_back(m.timeMs);
+            }
+        }
+        EXPECT_EQ(noteOns, (std::vector<std::int32_t>{0, 500, 1000, 1500}));
+    };
     const auto firstDuration = [](std::int32_t want) {
         return [want](const Loaded& l) {
             ASSERT_FALSE(l.form.score.Notes.empty());
@@ -229,6 +250,8 @@ TEST(Robustness, HostileNumbersInScoresGiveSaneResults) {
                    "<normal-notes>0</normal-notes></time-modification><notations><tuplet type=\"start\"/>"
                    "</notations></note>"),
          nullptr},
+        {"tempo 0 played", tempo("0"), playsAtTheBoxTempo},
+        {"tempo 1e9 played", tempo("1000000000"), playsAtTheBoxTempo},
         {"time 0/0 and 1e9/1e9",
          Score("<divisions>1</divisions><time><beats>0</beats><beat-type>0</beat-type></time>"
                "<time><beats>1000000000</beats><beat-type>1000000000</beat-type></time>",
