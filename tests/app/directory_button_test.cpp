@@ -113,6 +113,27 @@ TEST_F(DirectoryWindowTest, MissingDirectoryIsReportedAndTheWindowShowsEmpty) {
     EXPECT_FALSE(f.ScoreLoaded);
 }
 
+TEST_F(DirectoryWindowTest, ADirectoryThatFailsKeepsTheScoreAndTheResultsShown) {
+    choose = "T111";
+    Click();
+    ASSERT_TRUE(f.ScoreLoaded);
+    const std::string path = f.FilePath;
+    const std::int32_t notes = f.score.NoteCount;
+    f.lblCorrect.text = "7"; // a finished run's counters
+    f.lblScore.text = "88";
+    std::filesystem::remove(app.path() / "xml" / "Directory.xml");
+    Click();
+    source.silent = true;
+    Click();
+    EXPECT_EQ(host.messages, (std::vector<std::string>{"Directory Not Found\r\n\r\nError Code: 1",
+                                                       "Unable to establish an Internet Connection"}));
+    EXPECT_TRUE(f.ScoreLoaded);
+    EXPECT_EQ(f.FilePath, path);
+    EXPECT_EQ(f.score.NoteCount, notes);
+    EXPECT_EQ(f.lblCorrect.text, "7");
+    EXPECT_EQ(f.lblScore.text, "88");
+}
+
 TEST_F(DirectoryWindowTest, NewerVersionIsNamedOnceAndNothingElseHappens) {
     WriteDirectory("4.1.0");
     choose = "T111";

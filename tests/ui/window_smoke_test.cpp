@@ -462,6 +462,17 @@ TEST(WindowSmoke, PlaybackFromTheToolbarSoundsTheScoreEndsAndExports) {
     EXPECT_GT(QFileInfo(base + ".wav").size(), 44100 * 4);
     QFile::remove(base + ".mid");
     QFile::remove(base + ".wav");
+
+    // An export that cannot be written says so and leaves the score as it was.
+    const QString nowhere = QDir::temp().filePath(QStringLiteral("scorvia-no-such-folder/export"));
+    const std::size_t shown = w.prompter.shown.size();
+    EXPECT_FALSE(w.window->ExportMidi(nowhere + ".mid"));
+    EXPECT_FALSE(w.window->ExportAudio(nowhere + ".wav"));
+    ASSERT_EQ(w.prompter.shown.size(), shown + 2);
+    EXPECT_NE(w.prompter.shown[shown].find("Cannot write"), std::string::npos);
+    EXPECT_TRUE(w.form->ScoreLoaded);
+    EXPECT_EQ(w.Text("lblScoreName"), "scale");
+    EXPECT_TRUE(w.window->ToolbarAction("PLAY")->isEnabled());
 }
 
 } // namespace
