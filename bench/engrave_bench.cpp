@@ -76,10 +76,10 @@ std::unique_ptr<Form1> ReadScore(const std::string& bytes) {
     if (!doc) {
         return nullptr;
     }
-    form->Document = doc.document;
+    form->score.Document = doc.document;
     form->ScoreLoaded = true;
     LocalDocumentSource source;
-    SortNotesEX(*doc.document, form->score, form->range, {}, source);
+    SortNotesEX(*doc.document, form->score, form->score.range, {}, source);
     return form;
 }
 

@@ -37,7 +37,7 @@ void BM_GenerateLayOutAndEngraveGrade8(benchmark::State& state) {
         const generate::GeneratedExercise ex = Grade8(seed++ % 50 + 1);
         Form1 form;
         LoadedDocument loaded = ParseMusicXml(ex.xml, true);
-        form.Document = loaded.document;
+        form.score.Document = loaded.document;
         form.ScoreLoaded = true;
         LocalDocumentSource source;
         ReadLoadedScore(form, source, nullptr);

@@ -3,14 +3,14 @@
 // window's picture (a 1200 x 800 QtCanvas), as the window does for each key the player presses.
 
 #include "app/headless_host.h"
+#include "app/run_control.h"
+#include "app/run_view.h"
 #include "app/score_loader.h"
 #include "engrave/draw_music.h"
 #include "engrave/replay.h"
 #include "model/document_source.h"
 #include "model/score_document.h"
 #include "perform/chord_advance.h"
-#include "perform/judge.h"
-#include "perform/run_control.h"
 #include "state/form1.h"
 #include "ui/qt_canvas.h"
 
@@ -52,15 +52,15 @@ struct Session {
         if (!loaded) {
             return false;
         }
-        form.Document = loaded.document;
+        form.score.Document = loaded.document;
         form.ScoreLoaded = true;
         ReadLoadedScore(form, source, nullptr);
         form.view.Picture1 = &canvas;
         form.Picture1.width = 1200 * 15;
         form.Picture1.height = 800 * 15;
         DrawMusic(form, true);
-        form.Stopped = true;
-        form.Mode = mode;
+        form.run.Stopped = true;
+        form.options.Mode = mode;
         form.OpenDevicesOnStart = false;
         return true;
     }
@@ -103,7 +103,7 @@ void BM_KeyEvent(benchmark::State& state) {
     for (auto _ : state) {
         if (pending.empty()) {
             state.PauseTiming();
-            if (!s->form.RunActive) {
+            if (!s->form.run.RunActive) {
                 s->Start();
             }
             const std::vector<int> keys = s->Expected();
@@ -138,7 +138,7 @@ void BM_ChordCompletingNoteOn(benchmark::State& state) {
     }
     for (auto _ : state) {
         state.PauseTiming();
-        if (!s->form.RunActive) {
+        if (!s->form.run.RunActive) {
             s->Start();
         }
         std::vector<int> keys = s->Expected();
@@ -179,7 +179,7 @@ void BM_PlayModeSearch(benchmark::State& state) {
     std::int64_t moved = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        if (!s->form.RunActive) {
+        if (!s->form.run.RunActive) {
             s->Start();
         }
         for (int k : s->Expected()) {

@@ -1,12 +1,12 @@
 // Playback of the largest corpus score: building the whole queue (repeats played) and rendering it
 // off-line through the built-in synthesizer.
 
+#include "app/playback_control.h"
 #include "app/score_loader.h"
 #include "engrave/draw_music.h"
 #include "midi/synth/offline_render.h"
 #include "model/document_source.h"
 #include "model/score_document.h"
-#include "perform/playback_control.h"
 #include "state/form1.h"
 #include "ui/qt_canvas.h"
 
@@ -33,14 +33,14 @@ std::unique_ptr<Loaded> LoadLargest(benchmark::State& state) {
         state.SkipWithError("cannot load the largest corpus score");
         return nullptr;
     }
-    s->form.Document = loaded.document;
+    s->form.score.Document = loaded.document;
     s->form.ScoreLoaded = true;
     ReadLoadedScore(s->form, source, nullptr);
     s->form.view.Picture1 = &s->canvas;
     s->form.Picture1.width = 1200 * 15;
     s->form.Picture1.height = 800 * 15;
     DrawMusic(s->form, true);
-    s->form.PlayRepeats = true;
+    s->form.options.PlayRepeats = true;
     return s;
 }
 

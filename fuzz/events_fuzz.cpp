@@ -1,5 +1,5 @@
 // The judge's text file of timed key events.
-#include "perform/judge_runner.h"
+#include "app/judge_runner.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -37,13 +37,13 @@ inline bool LoadAndEngrave(Form1& form, RecordingCanvas& canvas, const std::stri
     if (!loaded) {
         return false;
     }
-    form.Document = loaded.document;
+    form.score.Document = loaded.document;
     form.ScoreLoaded = true;
     FixedSource source(realization);
-    LayOutScore(*form.Document);
+    LayOutScore(*form.score.Document);
     ReaderSettings settings;
     settings.ServerBase = "/nonexistent";
-    SortNotesEX(*form.Document, form.score, form.range, settings, source);
+    SortNotesEX(*form.score.Document, form.score, form.score.range, settings, source);
     form.view.Picture1 = &canvas;
     DrawMusic(form, true);
     return true;

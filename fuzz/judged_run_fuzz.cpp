@@ -1,8 +1,8 @@
 // A whole judged run: a score and a performance in one input, split at the first NUL byte (the
 // score before it, the events text after it). The first byte picks the mode and the hands.
 #include "app/headless_host.h"
+#include "app/judge_runner.h"
 #include "fuzz_score.h"
-#include "perform/judge_runner.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -30,13 +30,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!fuzz::LoadAndEngrave(form, canvas, std::string(text, scoreSize), {})) {
         return 0;
     }
-    form.Stopped = true;
-    form.Mode = (options & 1) ? kModePlay : kModeLearn;
+    form.run.Stopped = true;
+    form.options.Mode = (options & 1) ? kModePlay : kModeLearn;
     form.OpenDevicesOnStart = false;
     static constexpr std::int16_t kHands[] = {kHandsTogether, kLeftHand, kRightHand};
-    form.HandMode = kHands[(options >> 1) % 3];
-    form.PlayRepeats = (options & 8) != 0;
-    form.PlayOrnaments = (options & 16) != 0;
+    form.options.HandMode = kHands[(options >> 1) % 3];
+    form.options.PlayRepeats = (options & 8) != 0;
+    form.options.PlayOrnaments = (options & 16) != 0;
     HeadlessHost host(form);
     const JudgeOutcome outcome = RunJudge(form, host, std::move(events));
     JudgeJson(form, outcome);

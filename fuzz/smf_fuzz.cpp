@@ -1,5 +1,5 @@
 // The standard MIDI file reader of the judge.
-#include "perform/judge_runner.h"
+#include "app/judge_runner.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -75,10 +75,9 @@ struct TestNote {
     bool tieStop = false;
 };
 
-/// Fills the score tables of f as the reader and the engraving would for these notes (note index
-/// order as given), with the whole score as the practice range.
-inline void LoadTestScore(Form1& f, const std::vector<TestNote>& notes) {
-    ScoreTables& s = f.score;
+/// Fills the score tables as the reader and the engraving would for these notes (note index order
+/// as given), with the whole score as the practice range.
+inline void LoadTestScore(Score& s, const std::vector<TestNote>& notes) {
     const auto n = static_cast<std::int32_t>(notes.size());
     s.NoteCount = n;
     s.Notes.assign(std::max<std::size_t>(notes.size(), 1), NoteRecord{});
@@ -111,16 +110,21 @@ inline void LoadTestScore(Form1& f, const std::vector<TestNote>& notes) {
             s.ChordOnsets.push_back(t.start);
         }
     }
-    f.range = PracticeRange{};
-    f.range.RangeStartMeasure = 1;
-    f.range.ScoreFirstMeasure = 1;
+    s.range = PracticeRange{};
+    s.range.RangeStartMeasure = 1;
+    s.range.ScoreFirstMeasure = 1;
     for (const TestNote& t : notes) {
-        f.range.RangeEndMeasure =
-            std::max<std::int16_t>(f.range.RangeEndMeasure, static_cast<std::int16_t>(t.measure));
-        f.range.RangeEndOrdinal = std::max(f.range.RangeEndOrdinal, t.start);
+        s.range.RangeEndMeasure =
+            std::max<std::int16_t>(s.range.RangeEndMeasure, static_cast<std::int16_t>(t.measure));
+        s.range.RangeEndOrdinal = std::max(s.range.RangeEndOrdinal, t.start);
     }
-    f.range.ScoreLastMeasure = f.range.RangeEndMeasure;
-    f.range.ScoreLastOrdinal = f.range.RangeEndOrdinal;
+    s.range.ScoreLastMeasure = s.range.RangeEndMeasure;
+    s.range.ScoreLastOrdinal = s.range.RangeEndOrdinal;
+}
+
+/// The same for the window: the score, an idle piano and no run.
+inline void LoadTestScore(Form1& f, const std::vector<TestNote>& notes) {
+    LoadTestScore(f.score, notes);
     for (int k = 0; k < 88; ++k) {
         static const bool kBlackInOctave[12] = {false, true,  false, false, true,  false,
                                                 true,  false, false, true,  false, true};
@@ -130,7 +134,7 @@ inline void LoadTestScore(Form1& f, const std::vector<TestNote>& notes) {
         key.foreColour = key.backColour;
     }
     f.ScoreLoaded = true;
-    f.Stopped = true;
+    f.run.Stopped = true;
 }
 
 } // namespace scorvia::testing

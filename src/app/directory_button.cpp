@@ -21,12 +21,11 @@ PromptIcon IconOf(DirectoryMessageIcon icon) {
 
 void Image8_Click(Form1& f, WindowHost& host, DocumentSource& source,
                   const DirectoryDialogFunction& showDialog, const ScoreLoadFunction& load) {
-    if (f.RunActive) {
+    if (f.run.RunActive) {
         return;
     }
-    for (MarkedNote& m : f.view.MarkedNotes) {
-        m = MarkedNote{};
-    }
+    f.view.MarkedNotes.fill(MarkedNote{});
+    f.run.MarkedNotes.fill(MarkedNote{});
     const std::string base = EffectiveServerBase(f);
     f.BusyPointer = true;
     const DirectoryDocument document = FetchDirectory(source, base);

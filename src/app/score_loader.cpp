@@ -66,7 +66,7 @@ void EnableAfterFailure(Form1& form) {
     form.imgOptions.picture = 29;
     form.imgMode.picture = 5;
     form.imgStat.picture = 8;
-    form.Stopped = true;
+    form.run.Stopped = true;
     // Not left busy: the pointer and the progress bar would otherwise stay until the next load.
     form.BusyPointer = false;
     form.ProgressBar1.visible = false;
@@ -97,11 +97,12 @@ void ReadLoadedScore(Form1& form, DocumentSource& source, WindowHost* host) {
     FormReaderObserver observer(form, host);
     // The layout the file leaves out is filled in first, so that the reader and the engraving
     // both see the same note places and system breaks.
-    if (form.Document) {
-        LayOutScore(*form.Document);
+    if (form.score.Document) {
+        LayOutScore(*form.score.Document);
     }
     static const pugi::xml_document kEmpty;
-    SortNotesEX(form.Document ? *form.Document : kEmpty, form.score, form.range, settings, source, &observer);
+    SortNotesEX(form.score.Document ? *form.score.Document : kEmpty, form.score, form.score.range, settings,
+                source, &observer);
     form.Picture1.backColour = kScoreBackground;
     // The first engraving of the whole score sets the tempo box from the score's own tempo.
     form.ApplyScoreTempo = true;
@@ -151,15 +152,15 @@ LoadError LoadNextLevel(Form1& form, ScoreLoaderServices& services) {
     form.imgStat.picture = 7;
     form.BusyPointer = true;
 
-    form.Document = std::move(loaded.document);
+    form.score.Document = std::move(loaded.document);
     form.lblPage.text = std::to_string(form.LevelNumber);
     form.BusyPointer = false;
     form.view.FollowOffset = 0;
-    form.FollowTarget = 0;
+    form.run.FollowTarget = 0;
     form.view.ScrollOffset = 0;
     form.LastDragY = 0;
     form.PointedMeasure = 0;
-    form.range.FirstMeasureNumber = 1;
+    form.score.range.FirstMeasureNumber = 1;
     form.engraving.ViewTop = 0;
     form.ScoreLoaded = true;
     ReadLoadedScore(form, services.source, &services.host);

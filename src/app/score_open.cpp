@@ -70,27 +70,27 @@ std::string ScoreOpenDetail(const std::string& path, const ScoreOpenResult& resu
 }
 
 void OpenScoreFile(Form1& f, WindowHost& host, const std::string& path, const ScoreLoadFunction& load) {
-    if (f.RunActive || !load) {
+    if (f.run.RunActive || !load) {
         return;
     }
     // What a failed load must give back: the score on show, its name and its range.
     const std::string previousPath = f.FilePath;
-    const PracticeRange previousRange = f.range;
+    const PracticeRange previousRange = f.score.range;
     const bool previousSlider = f.fraVSlide.visible;
     const std::int32_t previousThumb = f.imgVSlide.top;
     f.FilePath = path;
-    f.range.RangeStartMeasure = 1;
-    f.range.RangeEndMeasure = 1;
-    f.range.RangeStartOrdinal = 0;
-    f.range.RangeEndOrdinal = 0;
-    f.range.ScoreLastOrdinal = 0;
+    f.score.range.RangeStartMeasure = 1;
+    f.score.range.RangeEndMeasure = 1;
+    f.score.range.RangeStartOrdinal = 0;
+    f.score.range.RangeEndOrdinal = 0;
+    f.score.range.ScoreLastOrdinal = 0;
     f.BusyPointer = true;
     const ScoreOpenResult result = load(f);
     f.BusyPointer = false;
-    f.Stopped = true;
+    f.run.Stopped = true;
     if (result.code != 0) {
         f.FilePath = previousPath;
-        f.range = previousRange;
+        f.score.range = previousRange;
         f.fraVSlide.visible = previousSlider;
         f.imgVSlide.top = previousThumb;
         SetScoreButtons(f, f.ScoreLoaded);
@@ -110,9 +110,8 @@ void OpenScoreFile(Form1& f, WindowHost& host, const std::string& path, const Sc
         }
         return;
     }
-    for (MarkedNote& m : f.view.MarkedNotes) {
-        m = MarkedNote{};
-    }
+    f.view.MarkedNotes.fill(MarkedNote{});
+    f.run.MarkedNotes.fill(MarkedNote{});
     f.HelpShown = false;
     f.fraVSlide.visible = false;
     f.imgVSlide.top = 0;
@@ -124,7 +123,7 @@ void OpenScoreFile(Form1& f, WindowHost& host, const std::string& path, const Sc
     host.DrawSliderTrack();
     // The range the engraving found (from the first measure to the last it drew) is the whole score,
     // and it is the practice range.
-    PracticeRange& r = f.range;
+    PracticeRange& r = f.score.range;
     r.ScoreFirstMeasure = r.RangeStartMeasure;
     r.ScoreLastMeasure = r.RangeEndMeasure;
     r.RangeStartOrdinal = 0;

@@ -12,17 +12,17 @@ namespace scorvia {
 namespace {
 
 RunCounts CountsOf(const Form1& f) {
-    const MarkCounts c = CountMarks(f);
-    return RunCounts{c.correct, c.wrong, f.NotesPlayed, f.Mode == kModeLearn};
+    const MarkCounts c = CountMarks(f.score);
+    return RunCounts{c.correct, c.wrong, f.run.NotesPlayed, f.options.Mode == kModeLearn};
 }
 
 } // namespace
 
 RunTiming LastRunTiming(const Form1& f) {
     // The arrays are sized with the note table; the chords beyond those completed were never timed.
-    const auto done = static_cast<std::size_t>(std::max(0, f.ChordsDone));
-    const std::span<const std::int32_t> intervals(f.TimeIntervals);
-    const std::span<const std::int32_t> positions(f.TimePositions);
+    const auto done = static_cast<std::size_t>(std::max(0, f.run.ChordsDone));
+    const std::span<const std::int32_t> intervals(f.run.TimeIntervals);
+    const std::span<const std::int32_t> positions(f.run.TimePositions);
     return RunTiming{intervals.first(std::min(done, intervals.size())),
                      positions.first(std::min(done, positions.size()))};
 }

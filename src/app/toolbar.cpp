@@ -1,6 +1,6 @@
 #include "app/toolbar.h"
 
-#include "perform/run_control.h"
+#include "app/run_control.h"
 #include "state/form1_controls.h"
 
 namespace scorvia {
@@ -18,10 +18,10 @@ void SetButtonEnabled(Form1& f, const std::string& key, const std::string& image
 
 void ToolbarMus_ButtonClick(Form1& f, WindowHost& host, const std::string& key) {
     if (key == "START") {
-        if (f.Stopped) {
+        if (f.run.Stopped) {
             SetToolbarImage(f, "START", "STOP", "Stop");
             imgStart_Click(f, host);
-            if (f.Stopped) {
+            if (f.run.Stopped) {
                 // Refused (nothing to play): the buttons stay as they were.
                 SetToolbarImage(f, "START", "START", "Start");
                 SetButtonEnabled(f, "PLAY", "PLAY", f.ScoreLoaded);
@@ -37,10 +37,10 @@ void ToolbarMus_ButtonClick(Form1& f, WindowHost& host, const std::string& key) 
             SetButtonEnabled(f, "DIRECTORY", "DIRECTORY", true);
         }
     } else if (key == "PLAY") {
-        if (f.Stopped) {
+        if (f.run.Stopped) {
             SetToolbarImage(f, "PLAY", "STOP", "Stop");
             host.StartPlayback();
-            if (f.Stopped) {
+            if (f.run.Stopped) {
                 // Nothing to play: the start refused and the buttons stay as they were.
                 SetToolbarImage(f, "PLAY", "PLAY", "Play Music");
             } else {
@@ -82,43 +82,43 @@ void ToolbarMus_ButtonClick(Form1& f, WindowHost& host, const std::string& key) 
 
 void imgSession_Click(Form1& f) {
     std::string tip;
-    if (f.Mode == kModeLearn) {
-        f.Mode = kModePlay;
+    if (f.options.Mode == kModeLearn) {
+        f.options.Mode = kModePlay;
         tip = "Play Mode";
-    } else if (f.Mode == kModePlay) {
-        f.Mode = kModeGuide;
+    } else if (f.options.Mode == kModePlay) {
+        f.options.Mode = kModeGuide;
         tip = "Guide Mode";
     } else {
-        f.Mode = kModeLearn;
+        f.options.Mode = kModeLearn;
         tip = "Learn Mode";
     }
-    f.GuideMode = f.Mode == kModeGuide;
-    f.imgSession.picture = f.Mode;
+    f.options.GuideMode = f.options.Mode == kModeGuide;
+    f.imgSession.picture = f.options.Mode;
     f.imgSession.tooltip = tip;
-    SetToolbarImage(f, "MODE", std::to_string(f.Mode), tip);
+    SetToolbarImage(f, "MODE", std::to_string(f.options.Mode), tip);
 }
 
 void imgHand_Click(Form1& f) {
     static const char* const kTips[] = {"Hands Together", "Left Hand", "Right Hand"};
-    f.HandMode = f.HandMode == kHandsTogether ? kLeftHand
-                 : f.HandMode == kLeftHand    ? kRightHand
-                                              : kHandsTogether;
-    f.imgHand.picture = f.HandMode;
-    f.imgHand.tooltip = kTips[f.HandMode - kHandsTogether];
-    SetToolbarImage(f, "HAND", std::to_string(f.HandMode), f.imgHand.tooltip);
+    f.options.HandMode = f.options.HandMode == kHandsTogether ? kLeftHand
+                         : f.options.HandMode == kLeftHand    ? kRightHand
+                                                              : kHandsTogether;
+    f.imgHand.picture = f.options.HandMode;
+    f.imgHand.tooltip = kTips[f.options.HandMode - kHandsTogether];
+    SetToolbarImage(f, "HAND", std::to_string(f.options.HandMode), f.imgHand.tooltip);
 }
 
 void imgOrnament_Click(Form1& f) {
-    f.PlayOrnaments = !f.PlayOrnaments;
-    f.imgOrnament.picture = f.PlayOrnaments ? 27 : 28;
-    f.imgOrnament.tooltip = f.PlayOrnaments ? "Play Ornaments" : "Ignore Ornaments";
+    f.options.PlayOrnaments = !f.options.PlayOrnaments;
+    f.imgOrnament.picture = f.options.PlayOrnaments ? 27 : 28;
+    f.imgOrnament.tooltip = f.options.PlayOrnaments ? "Play Ornaments" : "Ignore Ornaments";
     SetToolbarImage(f, "ORNAMENT", std::to_string(f.imgOrnament.picture), f.imgOrnament.tooltip);
 }
 
 void imgRepeat_Click(Form1& f) {
-    f.PlayRepeats = !f.PlayRepeats;
-    f.imgRepeat.picture = f.PlayRepeats ? 14 : 15;
-    f.imgRepeat.tooltip = f.PlayRepeats ? "Play Repeats" : "Ignore Repeats";
+    f.options.PlayRepeats = !f.options.PlayRepeats;
+    f.imgRepeat.picture = f.options.PlayRepeats ? 14 : 15;
+    f.imgRepeat.tooltip = f.options.PlayRepeats ? "Play Repeats" : "Ignore Repeats";
     SetToolbarImage(f, "REPEAT", std::to_string(f.imgRepeat.picture), f.imgRepeat.tooltip);
 }
 
@@ -143,27 +143,27 @@ void KeysButton_Click(Form1& f) {
     case kKeysAndPlayed:
         f.KeysMode = kKeysOnly;
         tip = "Show only keys";
-        f.ShowKeys = true;
-        f.ShowPlayed = false;
+        f.options.ShowKeys = true;
+        f.options.ShowPlayed = false;
         break;
     case kKeysOnly:
         f.KeysMode = kPlayedOnly;
         tip = "Show only played notes";
-        f.ShowKeys = false;
-        f.ShowPlayed = true;
+        f.options.ShowKeys = false;
+        f.options.ShowPlayed = true;
         break;
     case kPlayedOnly:
         // A tooltip that names this state rather than reusing another state's text.
         f.KeysMode = kKeysNeither;
         tip = "Show neither keys nor played notes";
-        f.ShowKeys = false;
-        f.ShowPlayed = false;
+        f.options.ShowKeys = false;
+        f.options.ShowPlayed = false;
         break;
     default:
         f.KeysMode = kKeysAndPlayed;
         tip = "Show keys and played notes";
-        f.ShowKeys = true;
-        f.ShowPlayed = true;
+        f.options.ShowKeys = true;
+        f.options.ShowPlayed = true;
         break;
     }
     SetToolbarImage(f, "KEYS", std::to_string(f.KeysMode), tip);
@@ -186,7 +186,7 @@ void imgCloseTotals_Click(Form1& f) {
 }
 
 void imgMeasReset_Click(Form1& f, WindowHost& host) {
-    PracticeRange& r = f.range;
+    PracticeRange& r = f.score.range;
     if (f.RangeSet) {
         f.SavedRange = {r.RangeStartMeasure, r.RangeEndMeasure, r.RangeStartOrdinal, r.RangeEndOrdinal};
         r.RangeStartMeasure = r.ScoreFirstMeasure;
@@ -229,7 +229,7 @@ void Image7_Click(Form1& f, WindowHost& host) {
         }
         return;
     }
-    if (f.RunActive) {
+    if (f.run.RunActive) {
         PromptAnswer a = host.prompter().MessageBox("Are you sure you want to quit?", "Quit Game?",
                                                     PromptButtons::YesNo, PromptIcon::Question);
         if (a != PromptAnswer::Yes) {
@@ -239,8 +239,8 @@ void Image7_Click(Form1& f, WindowHost& host) {
         f.imgStart.enabled = true;
         f.imgPlayMusic.enabled = true;
         f.Image6.enabled = true;
-        f.Stopped = true;
-        f.RunActive = false;
+        f.run.Stopped = true;
+        f.run.RunActive = false;
     }
     f.ScoreShown = false;
     f.HelpShown = true;
@@ -249,7 +249,7 @@ void Image7_Click(Form1& f, WindowHost& host) {
 }
 
 void lblQuit_Click(Form1& f, WindowHost& host) {
-    if (f.RunActive) {
+    if (f.run.RunActive) {
         host.CloseWindow();
         return;
     }

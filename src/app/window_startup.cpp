@@ -35,8 +35,8 @@ void Form1_Load(Form1& f, WindowHost& host, double twipsPerPixel) {
     // 4. the screen saver would blank the score while the player reads at the keyboard
     host.HoldOffScreenSaver();
     // 5. tables
-    f.score = ScoreTables{};
-    f.run = RunTables{};
+    f.score = Score{};
+    f.run = RunState{};
     f.NewLine = "\r\n";
     // 6. input events off until a run starts
     host.SetInputEvents(false);
@@ -131,7 +131,7 @@ bool Form1_Unload(Form1& f, WindowHost& host) {
         return false;
     }
     // Ask before closing the devices: a run the player chooses to keep must keep hearing the keyboard.
-    if (f.RunActive) {
+    if (f.run.RunActive) {
         PromptAnswer a = host.prompter().MessageBox("Are you sure you want to quit?", "Quit Game?",
                                                     PromptButtons::YesNo, PromptIcon::Question);
         if (a != PromptAnswer::Yes) {

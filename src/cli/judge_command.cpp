@@ -1,12 +1,12 @@
 #include "cli/judge_command.h"
 
 #include "app/headless_host.h"
+#include "app/judge_runner.h"
 #include "app/time_accuracy.h"
 #include "cli/engrave_commands.h"
 #include "cli/notes_command.h"
 #include "engrave/draw_music.h"
 #include "model/document_source.h"
-#include "perform/judge_runner.h"
 #include "state/form1.h"
 #include "ui/time_pictures.h"
 
@@ -225,19 +225,19 @@ int JudgeCommand(const std::vector<std::string>& args, const std::string& appFol
     }
     // The engraving pass gives score notes their durations, measures and sounding keys.
     DrawMusic(form, true);
-    form.Stopped = true;
-    form.Mode = o.mode;
-    form.GuideMode = o.mode == kModeGuide;
+    form.run.Stopped = true;
+    form.options.Mode = o.mode;
+    form.options.GuideMode = o.mode == kModeGuide;
     // No devices and no playback here: the guide mode is judged like the play mode.
     form.OpenDevicesOnStart = false;
-    form.HandMode = o.hands;
-    form.PlayRepeats = o.repeats;
-    form.PlayOrnaments = o.ornaments;
+    form.options.HandMode = o.hands;
+    form.options.PlayRepeats = o.repeats;
+    form.options.PlayOrnaments = o.ornaments;
     if (o.hasMeasures) {
-        form.range.RangeStartMeasure = static_cast<std::int16_t>(o.firstMeasure);
-        form.range.RangeEndMeasure = static_cast<std::int16_t>(o.lastMeasure);
-        form.range.RangeStartOrdinal = 0;
-        form.range.RangeEndOrdinal = form.range.ScoreLastOrdinal;
+        form.score.range.RangeStartMeasure = static_cast<std::int16_t>(o.firstMeasure);
+        form.score.range.RangeEndMeasure = static_cast<std::int16_t>(o.lastMeasure);
+        form.score.range.RangeStartOrdinal = 0;
+        form.score.range.RangeEndOrdinal = form.score.range.ScoreLastOrdinal;
     }
     if (o.tempo > 0) {
         form.VScroll1.text = std::to_string(o.tempo);
@@ -247,8 +247,8 @@ int JudgeCommand(const std::vector<std::string>& args, const std::string& appFol
     JudgeOutcome outcome = RunJudge(form, host, std::move(events));
     if (!host.messages.empty()) {
         std::cerr << "scorvia-cli judge: " << host.messages.front() << "\n";
-        if (!outcome.runFinished && form.NotesPlayed == 0 && !form.RunActive && form.ChordsDone == 0 &&
-            form.TimeIntervals.empty()) {
+        if (!outcome.runFinished && form.run.NotesPlayed == 0 && !form.run.RunActive &&
+            form.run.ChordsDone == 0 && form.run.TimeIntervals.empty()) {
             return 1; // the run never started
         }
     }

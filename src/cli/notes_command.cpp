@@ -63,7 +63,7 @@ bool LoadForNotes(Form1& form, const std::string& file, std::ostream& err) {
         err << "error " << static_cast<int>(loaded.error.code) << ": " << loaded.error.reason << "\n";
         return false;
     }
-    form.Document = loaded.document;
+    form.score.Document = loaded.document;
     form.ScoreLoaded = true;
     if (form.txtTempo.text.empty()) {
         form.VScroll1.text = "120"; // the tempo box at start-up; the score's tempo may preset it

@@ -1,10 +1,10 @@
 #include "cli/play_command.h"
 
+#include "app/playback_control.h"
 #include "cli/notes_command.h"
 #include "engrave/draw_music.h"
 #include "midi/smf_writer.h"
 #include "midi/synth/offline_render.h"
-#include "perform/playback_control.h"
 #include "state/form1.h"
 
 #include <charconv>
@@ -114,14 +114,14 @@ int PlayCommand(const std::vector<std::string>& args, const std::string& appFold
     }
     // The engraving pass gives score notes their durations, measures and the repeat table.
     DrawMusic(form, true);
-    form.HandMode = o.hands;
-    form.PlayRepeats = o.repeats;
-    form.PlayOrnaments = o.ornaments;
+    form.options.HandMode = o.hands;
+    form.options.PlayRepeats = o.repeats;
+    form.options.PlayOrnaments = o.ornaments;
     if (o.hasMeasures) {
-        form.range.RangeStartMeasure = static_cast<std::int16_t>(o.firstMeasure);
-        form.range.RangeEndMeasure = static_cast<std::int16_t>(o.lastMeasure);
-        form.range.RangeStartOrdinal = 0;
-        form.range.RangeEndOrdinal = form.range.ScoreLastOrdinal;
+        form.score.range.RangeStartMeasure = static_cast<std::int16_t>(o.firstMeasure);
+        form.score.range.RangeEndMeasure = static_cast<std::int16_t>(o.lastMeasure);
+        form.score.range.RangeStartOrdinal = 0;
+        form.score.range.RangeEndOrdinal = form.score.range.ScoreLastOrdinal;
     }
     const double tempo = o.tempo > 0 ? o.tempo : TempoOfForm(form);
     const PlaybackQueue queue = BuildQueueForForm(form, tempo);

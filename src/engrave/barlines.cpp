@@ -121,7 +121,7 @@ void DrawRepeat(WalkState& ws, pugi::xml_node repeat, double heavyLightOffset) {
     if (direction == "backward") {
         RepeatDots(ws, nearest(ws.M + ws.ScaledWidth() - 15));
         if (table.size() == 1) {
-            table[0].FirstMeasure = ws.form.range.FirstMeasureNumber;
+            table[0].FirstMeasure = ws.form.score.range.FirstMeasureNumber;
         }
         table.back().LastMeasure = Short(ws.measureNumber);
         if (!ws.endingOpen) {

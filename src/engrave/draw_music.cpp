@@ -250,10 +250,10 @@ void End(WalkState& ws) {
     const auto& positions = form.score.PositionNote;
     const bool beyond =
         run.CurrentPosition < 0 || static_cast<std::size_t>(run.CurrentPosition) >= positions.size();
-    form.EndOfMusic = false;
-    if (form.RunActive &&
+    form.run.EndOfMusic = false;
+    if (form.run.RunActive &&
         (beyond || positions[static_cast<std::size_t>(run.CurrentPosition)] == ws.noteCounter)) {
-        form.EndOfMusic = true;
+        form.run.EndOfMusic = true;
     } else {
         run.CurrentPosition += 1;
     }
@@ -262,7 +262,8 @@ void End(WalkState& ws) {
         run.CurrentPosition = form.engraving.ViewTopPosition;
     }
     if (ws.wholeScore) {
-        const std::int32_t last = std::clamp<std::int32_t>(form.range.RangeEndMeasure, -1, kMaxMeasureNumber);
+        const std::int32_t last =
+            std::clamp<std::int32_t>(form.score.range.RangeEndMeasure, -1, kMaxMeasureNumber);
         form.engraving.MeasureBoxes.assign(ws.measureBoxes.begin(), ws.measureBoxes.begin() + (last + 1));
         form.ApplyScoreTempo = false; // the score's tempo presets the box once per load
     }
@@ -338,10 +339,10 @@ void DrawMusic(Form1& form, const pugi::xml_node& document, bool fWholeScore) {
 }
 
 void DrawMusic(Form1& form, bool fWholeScore) {
-    if (form.Document == nullptr) {
+    if (form.score.Document == nullptr) {
         return;
     }
-    DrawMusic(form, *form.Document, fWholeScore);
+    DrawMusic(form, *form.score.Document, fWholeScore);
 }
 
 } // namespace scorvia

@@ -15,7 +15,7 @@ struct Form1;
 /// cannot be read is skipped.
 void DrawMusic(Form1& form, const pugi::xml_node& document, bool fWholeScore);
 
-/// The same on the document the window holds (form.Document); nothing without one.
+/// The same on the document the window holds (form.score.Document); nothing without one.
 void DrawMusic(Form1& form, bool fWholeScore);
 
 } // namespace scorvia

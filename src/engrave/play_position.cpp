@@ -26,7 +26,7 @@ std::int32_t RangeColour(WalkState& ws) {
     if (ws.wholeScore) {
         return kBlack;
     }
-    const PracticeRange& r = ws.form.range;
+    const PracticeRange& r = ws.form.score.range;
     const std::int32_t m = ws.measureNumber;
     bool outside = (m < r.RangeStartMeasure && r.RangeStartOrdinal >= 0) ||
                    (m > r.RangeEndMeasure && r.ScoreLastOrdinal >= r.RangeEndOrdinal);
@@ -40,7 +40,7 @@ void WriteMeasureFields(WalkState& ws) {
     if (!ws.wholeScore) {
         return;
     }
-    PracticeRange& r = ws.form.range;
+    PracticeRange& r = ws.form.score.range;
     if (r.RangeEndMeasure < ws.measureNumber) {
         r.RangeEndMeasure = toInt16(ws.measureNumber, r.RangeEndMeasure);
     }

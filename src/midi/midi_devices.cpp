@@ -25,7 +25,7 @@ void SelectListIndex(ListBoxState& list, std::int32_t index) {
 }
 
 void HandleInputMessage(Form1& form, const MidiMessage& message) {
-    MidiState& midi = form.midi;
+    MidiSession& midi = form.midi;
     MidiOutput* output = midi.MIDIOutput1.get();
     const bool outputOpen = output && output->State() == 1;
     if (message.status >= 0xF0) {
@@ -71,7 +71,7 @@ void AttachMidiSystem(Form1& form, std::shared_ptr<MidiDriver> driver, std::shar
     if (!clock) {
         clock = std::make_shared<SteadyMidiClock>();
     }
-    MidiState& midi = form.midi;
+    MidiSession& midi = form.midi;
     midi.Events = std::make_shared<MidiEventSink>();
     midi.MIDIInput1 = std::make_shared<MidiInput>(driver, clock, midi.Events);
     midi.MIDIOutput1 = std::make_shared<MidiOutput>(driver, clock, midi.Events);
@@ -79,7 +79,7 @@ void AttachMidiSystem(Form1& form, std::shared_ptr<MidiDriver> driver, std::shar
 }
 
 void frmMidi_Load(Form1& form) {
-    MidiState& midi = form.midi;
+    MidiSession& midi = form.midi;
     MidiDialogState& dialog = midi.frmMidi;
     dialog.lstMidiIn.items.clear();
     dialog.lstMidiOut.items.clear();

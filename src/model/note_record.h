@@ -31,7 +31,6 @@ struct NoteRecord {
     std::int16_t MarkPass1 = 0, MarkPass2 = 0; ///< 0 not judged, 1 correct, 2 wrong, 3 provisionally wrong
     std::int32_t StartTime = 0;                ///< onset in ticks
     std::int16_t SignKind = 0;
-    bool Reached = false;
     bool IsGrace = false;
     std::int32_t TieStartX = -1, TieStopX = -1;
     std::int16_t Voice = 0;

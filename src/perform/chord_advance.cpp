@@ -1,7 +1,6 @@
 #include "perform/chord_advance.h"
 
 #include "model/nearest.h"
-#include "perform/run_control.h"
 
 #include <algorithm>
 
@@ -9,101 +8,87 @@ namespace scorvia {
 
 namespace {
 
-NoteRecord* NoteAt(Form1& f, std::int32_t position) {
-    if (position < 0 || position >= f.score.NoteCount) {
+const NoteRecord* NoteAt(const Score& score, std::int32_t position) {
+    if (position < 0 || position >= score.NoteCount) {
         return nullptr;
     }
-    std::int32_t n = f.score.PositionNote[position];
-    if (n < 0 || n >= static_cast<std::int32_t>(f.score.Notes.size())) {
+    std::int32_t n = score.PositionNote[position];
+    if (n < 0 || n >= static_cast<std::int32_t>(score.Notes.size())) {
         return nullptr;
     }
-    return &f.score.Notes[n];
-}
-
-const NoteRecord* NoteAt(const Form1& f, std::int32_t position) {
-    return NoteAt(const_cast<Form1&>(f), position);
+    return &score.Notes[n];
 }
 
 /// The first position whose note lies in the given measure, or -1.
-std::int32_t FirstPositionInMeasure(const Form1& f, std::int32_t measure) {
-    for (std::int32_t p = 0; p < f.score.NoteCount; ++p) {
-        if (const NoteRecord* r = NoteAt(f, p); r && r->MeasureNumber == measure) {
+std::int32_t FirstPositionInMeasure(const Score& score, std::int32_t measure) {
+    for (std::int32_t p = 0; p < score.NoteCount; ++p) {
+        if (const NoteRecord* r = NoteAt(score, p); r && r->MeasureNumber == measure) {
             return p;
         }
     }
     return -1;
 }
 
-bool BeforeRange(const Form1& f, const NoteRecord& r) {
-    return r.StartTime < f.range.RangeStartOrdinal || r.MeasureNumber < f.range.RangeStartMeasure;
+bool BeforeRange(const Score& score, const NoteRecord& r) {
+    return r.StartTime < score.range.RangeStartOrdinal || r.MeasureNumber < score.range.RangeStartMeasure;
 }
 
-bool AfterRange(const Form1& f, const NoteRecord& r) {
-    return r.StartTime > f.range.RangeEndOrdinal || r.MeasureNumber > f.range.RangeEndMeasure;
-}
-
-void HighlightKey(Form1& f, std::int32_t k) {
-    if (k < 0 || k >= 88) {
-        return;
-    }
-    PianoKey& key = f.piano.key[k];
-    bool shown = key.foreColour == kCaptionBlue;
-    key.backColour = key.IsBlack ? kKeyBlackHighlight : kKeyWhiteHighlight;
-    if (!shown) {
-        key.foreColour = key.backColour;
-    }
+bool AfterRange(const Score& score, const NoteRecord& r) {
+    return r.StartTime > score.range.RangeEndOrdinal || r.MeasureNumber > score.range.RangeEndMeasure;
 }
 
 enum class RepeatStep { None, Jumped };
 
 /// Follows or skips repeats for the note about to be examined. Returns Jumped when the run moved.
-RepeatStep FollowRepeats(Form1& f, const NoteRecord& n, bool lookAhead) {
-    auto& table = f.engraving.RepeatTable;
-    bool within = f.RepeatIndex >= 0 && f.RepeatIndex < static_cast<std::int32_t>(table.size());
-    if (f.PlayRepeats && f.engraving.HasRepeatSigns) {
-        if (within && n.MeasureNumber > table[f.RepeatIndex].LastMeasure) {
-            const RepeatRecord& e = table[f.RepeatIndex];
-            std::int32_t p = FirstPositionInMeasure(f, e.FirstMeasure);
+RepeatStep FollowRepeats(RunState& run, const Score& score, const RunOptions& options,
+                         const Engraving& engraving, const NoteRecord& n, bool lookAhead,
+                         RunVerdict& verdict) {
+    auto& table = engraving.RepeatTable;
+    bool within = run.RepeatIndex >= 0 && run.RepeatIndex < static_cast<std::int32_t>(table.size());
+    if (options.PlayRepeats && engraving.HasRepeatSigns) {
+        if (within && n.MeasureNumber > table[run.RepeatIndex].LastMeasure) {
+            const RepeatRecord& e = table[run.RepeatIndex];
+            std::int32_t p = FirstPositionInMeasure(score, e.FirstMeasure);
             if (p < 0) {
                 return RepeatStep::None; // no note in that measure: nowhere to jump back to
             }
-            f.run.CurrentPosition = p;
-            f.EndReached = false;
+            run.CurrentPosition = p;
+            run.EndReached = false;
             if (lookAhead) {
                 return RepeatStep::Jumped;
             }
-            if (f.SecondPass) {
-                f.SecondPass = false;
+            if (run.SecondPass) {
+                run.SecondPass = false;
             } else {
-                f.SecondPassEnd = e.LastMeasure;
-                f.SecondPass = true;
+                run.SecondPassEnd = e.LastMeasure;
+                run.SecondPass = true;
             }
-            f.RepeatIndex++;
-            if (const NoteRecord* r = NoteAt(f, p)) {
-                f.FollowTarget = r->SystemTop;
-                f.view.FollowOffset = f.FollowTarget - 60;
+            run.RepeatIndex++;
+            if (const NoteRecord* r = NoteAt(score, p)) {
+                run.FollowTarget = r->SystemTop;
+                verdict.Step(ViewStep::Kind::FollowOffset, run.FollowTarget - 60);
             }
             return RepeatStep::Jumped;
         }
         // Leaving a repeated section ends its second pass, also after the last repeat of the score.
-        if (f.SecondPassEnd < n.MeasureNumber) {
-            f.SecondPass = false;
+        if (run.SecondPassEnd < n.MeasureNumber) {
+            run.SecondPass = false;
         }
-    } else if (!f.PlayRepeats && table.size() > 1 && within) {
-        const RepeatRecord& e = table[f.RepeatIndex];
+    } else if (!options.PlayRepeats && table.size() > 1 && within) {
+        const RepeatRecord& e = table[run.RepeatIndex];
         if (e.SkipFrom != 0 && n.MeasureNumber > e.SkipFrom) {
-            std::int32_t p = FirstPositionInMeasure(f, e.SkipTo);
+            std::int32_t p = FirstPositionInMeasure(score, e.SkipTo);
             if (p < 0) {
                 return RepeatStep::None;
             }
-            f.run.CurrentPosition = p;
+            run.CurrentPosition = p;
             if (!lookAhead) {
-                f.RepeatIndex++;
-                if (const NoteRecord* r = NoteAt(f, p)) {
-                    f.FollowTarget = r->SystemTop;
+                run.RepeatIndex++;
+                if (const NoteRecord* r = NoteAt(score, p)) {
+                    run.FollowTarget = r->SystemTop;
                 }
             }
-            f.EndReached = false;
+            run.EndReached = false;
             return RepeatStep::Jumped;
         }
     }
@@ -112,25 +97,42 @@ RepeatStep FollowRepeats(Form1& f, const NoteRecord& n, bool lookAhead) {
 
 } // namespace
 
-bool IsExpectable(const Form1& f, std::int32_t position) {
-    const NoteRecord* n = NoteAt(f, position);
-    if (!n || f.score.SkipPosition[position]) {
+bool IsExpectable(const Score& score, const RunOptions& options, std::int32_t position) {
+    const NoteRecord* n = NoteAt(score, position);
+    if (!n || score.SkipPosition[position]) {
         return false;
     }
-    bool right = f.score.RightHandPosition[position];
-    if ((f.HandMode == 21 && right) || (f.HandMode == 22 && !right)) {
+    bool right = score.RightHandPosition[position];
+    if ((options.HandMode == 21 && right) || (options.HandMode == 22 && !right)) {
         return false;
     }
-    if (n->IsInserted && !f.PlayOrnaments) {
+    if (n->IsInserted && !options.PlayOrnaments) {
         return false;
     }
     return !n->HasInvertedMordent;
 }
 
-MarkCounts CountMarks(const Form1& f) {
+bool RangeHasPlayableNote(const Score& score, const RunOptions& options) {
+    const PracticeRange& range = score.range;
+    for (std::int32_t p = 0; p < score.NoteCount; ++p) {
+        if (!IsExpectable(score, options, p)) {
+            continue;
+        }
+        const NoteRecord& r = score.Notes[score.PositionNote[p]];
+        const bool inRange = r.StartTime >= range.RangeStartOrdinal &&
+                             r.MeasureNumber >= range.RangeStartMeasure &&
+                             r.StartTime <= range.RangeEndOrdinal && r.MeasureNumber <= range.RangeEndMeasure;
+        if (inRange && !(r.ReplacedByOrnament && options.PlayOrnaments)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+MarkCounts CountMarks(const Score& score) {
     MarkCounts c;
-    for (std::int32_t i = 0; i < f.score.NoteCount; ++i) {
-        const NoteRecord& r = f.score.Notes[i];
+    for (std::int32_t i = 0; i < score.NoteCount; ++i) {
+        const NoteRecord& r = score.Notes[i];
         for (std::int16_t m : {r.MarkPass1, r.MarkPass2}) {
             c.correct += m == 1;
             c.wrong += m == 2;
@@ -139,9 +141,9 @@ MarkCounts CountMarks(const Form1& f) {
     return c;
 }
 
-std::int32_t ExtraNotes(const Form1& f, const MarkCounts& c) {
-    std::int32_t d = f.NotesPlayed - (c.correct + c.wrong);
-    if (f.Mode == kModeLearn) {
+std::int32_t ExtraNotes(const RunState& run, const RunOptions& options, const MarkCounts& c) {
+    std::int32_t d = run.NotesPlayed - (c.correct + c.wrong);
+    if (options.Mode == kModeLearn) {
         // A wrong note makes the learning mode ask for its chord again: the replayed notes are
         // not extra notes.
         d -= c.wrong;
@@ -150,34 +152,41 @@ std::int32_t ExtraNotes(const Form1& f, const MarkCounts& c) {
     return std::max<std::int32_t>(0, d);
 }
 
-void ShowRunningScore(Form1& f, bool alsoNotes) {
-    MarkCounts c = CountMarks(f);
-    std::int32_t judged = c.correct + c.wrong;
-    std::int32_t d = ExtraNotes(f, c);
-    f.lblNotesDiff.text = std::to_string(d);
-    if (judged > 0) {
-        std::int32_t s = floorInt(static_cast<double>(c.correct - d) / judged * 100.0);
-        std::string text = s < 0 ? "0" : std::to_string(s);
-        f.lblScore.text = text;
+std::optional<std::int32_t> RunningScore(const MarkCounts& c, std::int32_t extra) {
+    const std::int32_t judged = c.correct + c.wrong;
+    if (judged <= 0) {
+        return std::nullopt;
+    }
+    return std::max(0, floorInt(static_cast<double>(c.correct - extra) / judged * 100.0));
+}
+
+void ShowRunningScore(const RunState& run, const Score& score, const RunOptions& options, bool alsoNotes,
+                      RunFigures& figures) {
+    const MarkCounts c = CountMarks(score);
+    const std::int32_t d = ExtraNotes(run, options, c);
+    figures.notesDiff = d;
+    if (const auto s = RunningScore(c, d)) {
+        figures.score = s;
         if (alsoNotes) {
-            f.lblNotes.text = text;
+            figures.notes = s;
         }
     }
 }
 
-void UpdateCounts(Form1& f) {
-    MarkCounts c = CountMarks(f);
-    f.lblCorrect.text = std::to_string(c.correct);
-    f.lblWrong.text = std::to_string(c.wrong);
-    f.lblNotesInMusic.text = std::to_string(c.correct + c.wrong);
-    f.lblNotesPlayed.text = std::to_string(f.NotesPlayed);
-    f.lblNotesDiff.text = std::to_string(ExtraNotes(f, c));
+void UpdateCounts(const RunState& run, const Score& score, const RunOptions& options, RunFigures& figures) {
+    const MarkCounts c = CountMarks(score);
+    figures.correct = c.correct;
+    figures.wrong = c.wrong;
+    figures.notesInMusic = c.correct + c.wrong;
+    figures.notesPlayed = run.NotesPlayed;
+    figures.notesDiff = ExtraNotes(run, options, c);
 }
 
-void MarkUnplayedNotesWrong(Form1& f) {
-    const auto& setUp = f.run.SetUpPasses;
-    for (std::size_t n = 0; n < setUp.size() && n < f.score.Notes.size(); ++n) {
-        NoteRecord& r = f.score.Notes[n];
+void MarkUnplayedNotesWrong(const RunState& run, Score& score, const RunOptions& options,
+                            RunFigures& figures) {
+    const auto& setUp = run.SetUpPasses;
+    for (std::size_t n = 0; n < setUp.size() && n < score.Notes.size(); ++n) {
+        NoteRecord& r = score.Notes[n];
         if ((setUp[n] & 1) && r.MarkPass1 == 0) {
             r.MarkPass1 = 2;
         }
@@ -185,42 +194,44 @@ void MarkUnplayedNotesWrong(Form1& f) {
             r.MarkPass2 = 2;
         }
     }
-    UpdateCounts(f);
+    UpdateCounts(run, score, options, figures);
 }
 
-bool AdvanceChord(Form1& f, WindowHost& host, bool fLookAhead) {
-    RunTables& run = f.run;
+bool AdvanceChord(RunState& run, const Score& score, const RunOptions& options, const Engraving& engraving,
+                  bool fLookAhead, RunVerdict& verdict) {
     const bool display = !fLookAhead;
     run.SlotCount = 0;
-    run.LastPosition = f.score.NoteCount - 1;
+    run.LastPosition = score.NoteCount - 1;
     if (display) {
-        for (MarkedNote& m : f.view.MarkedNotes) {
+        for (int slot = 0; slot < kMarkedNoteSlots; ++slot) {
+            MarkedNote& m = run.MarkedNotes[slot];
             if (m.note >= 0) {
-                host.RedrawMarkedNote(m.note, 0);
+                verdict.Step(ViewStep::Kind::RedrawNote, m.note, 0);
                 m = MarkedNote{};
+                verdict.Step(ViewStep::Kind::MarkSlot, m.note, m.colour, slot);
             }
         }
     }
     // Range: positions before it are stepped over one call at a time; beyond it the run is over.
-    if (const NoteRecord* r = NoteAt(f, run.CurrentPosition)) {
-        if (BeforeRange(f, *r)) {
+    if (const NoteRecord* r = NoteAt(score, run.CurrentPosition)) {
+        if (BeforeRange(score, *r)) {
             run.CurrentPosition++;
             if (display) {
-                UpdateCounts(f);
+                UpdateCounts(run, score, options, verdict.figures);
             }
             return false;
         }
-        if (AfterRange(f, *r)) {
+        if (AfterRange(score, *r)) {
             // The look-ahead only looks: the run ends when the player passes the range, not before.
             if (display) {
-                f.RunFinished = true;
-                UpdateCounts(f);
+                run.RunFinished = true;
+                UpdateCounts(run, score, options, verdict.figures);
             }
             return true;
         }
     }
     if (display) {
-        RestoreKeyColours(f, true);
+        verdict.Step(ViewStep::Kind::RestoreKeys, 0, 1);
         for (int s = 0; s < kChordSlots; ++s) {
             run.ExpectedNotes[s] = {-1, -1};
             run.NextChord[s] = {-1, -1};
@@ -237,62 +248,59 @@ bool AdvanceChord(Form1& f, WindowHost& host, bool fLookAhead) {
             if (fLookAhead) {
                 return true; // nothing left to look at
             }
-            if (f.EndReached) {
-                if (f.LastChordReleased) {
-                    f.RunFinished = true;
+            if (run.EndReached) {
+                if (run.LastChordReleased) {
+                    run.RunFinished = true;
                 }
                 run.CurrentPosition = run.LastPosition;
             } else {
                 run.CurrentPosition = run.LastPosition;
-                f.EndReached = true;
-                if (NoteRecord* last = NoteAt(f, run.LastPosition)) {
-                    last->Reached = true;
-                }
+                run.EndReached = true;
             }
         }
         const std::int32_t position = run.CurrentPosition;
-        const NoteRecord* np = NoteAt(f, position);
+        const NoteRecord* np = NoteAt(score, position);
         if (!np) {
             return false; // an empty score: nothing can be set up
         }
-        const std::int32_t n = f.score.PositionNote[position];
+        const std::int32_t n = score.PositionNote[position];
         if (chordTime == INT32_MIN) {
             chordTime = np->StartTime;
         }
-        if (FollowRepeats(f, *np, fLookAhead) == RepeatStep::Jumped) {
+        if (FollowRepeats(run, score, options, engraving, *np, fLookAhead, verdict) == RepeatStep::Jumped) {
             return false;
         }
-        NoteRecord& note = f.score.Notes[n];
+        const NoteRecord& note = score.Notes[n];
         const int slot = run.SlotCount;
-        if (!IsExpectable(f, position)) {
+        if (!IsExpectable(score, options, position)) {
             if (display) {
-                host.RedrawMarkedNote(n, 0);
+                verdict.Step(ViewStep::Kind::RedrawNote, n, 0);
                 if (slot < kChordSlots) {
-                    f.view.MarkedNotes[slot].colour = 0;
+                    run.MarkedNotes[slot].colour = 0;
+                    verdict.Step(ViewStep::Kind::MarkSlot, run.MarkedNotes[slot].note, 0, slot);
                 }
             }
         } else {
-            if (BeforeRange(f, note)) {
+            if (BeforeRange(score, note)) {
                 run.CurrentPosition++;
                 return false;
             }
-            if (AfterRange(f, note)) {
+            if (AfterRange(score, note)) {
                 if (display) {
-                    f.RunFinished = true;
+                    run.RunFinished = true;
                 }
                 return true;
             }
-            if (note.ReplacedByOrnament && f.PlayOrnaments) {
+            if (note.ReplacedByOrnament && options.PlayOrnaments) {
                 run.CurrentPosition++;
                 return false;
             }
-            chordTime = f.score.PositionStart[n];
+            chordTime = score.PositionStart[n];
             if (display) {
-                f.FollowTarget = note.SystemTop;
-                note.Reached = false;
+                run.FollowTarget = note.SystemTop;
             }
             auto& chord = display ? run.ExpectedNotes : run.NextChord;
-            bool duplicate = f.PlayOrnaments && note.OrnamentKind >= 1;
+            bool duplicate = options.PlayOrnaments && note.OrnamentKind >= 1;
             for (int s = 0; s <= std::min(slot, kChordSlots - 1) && !duplicate; ++s) {
                 if (chord[s][0] == note.KeyIndex && !note.IsGrace && !graceSlot[s]) {
                     duplicate = true;
@@ -312,31 +320,32 @@ bool AdvanceChord(Form1& f, WindowHost& host, bool fLookAhead) {
                 chord[slot] = {note.KeyIndex, n};
                 if (display) {
                     if (n < static_cast<std::int32_t>(run.SetUpPasses.size())) {
-                        run.SetUpPasses[n] |= f.SecondPass ? 2 : 1;
+                        run.SetUpPasses[n] |= run.SecondPass ? 2 : 1;
                     }
                     run.SavedKeys[slot] = note.KeyIndex;
                     graceSlot[slot] = note.IsGrace;
                     const std::int32_t k = note.KeyIndex;
                     if (k >= 0 && k < kKeyRows) {
-                        const auto& onsets = f.score.ChordOnsets;
-                        const std::int32_t ti = f.ChordTimeIndex;
+                        const auto& onsets = score.ChordOnsets;
+                        const std::int32_t ti = run.ChordTimeIndex;
                         run.KeyTimes[k][0] = (ti >= 1 && ti < static_cast<std::int32_t>(onsets.size()))
                                                  ? onsets[ti] - onsets[ti - 1]
                                                  : note.Duration;
                         run.KeyTimes[k][3] = note.Duration;
                     }
-                    if (f.ShowKeys) {
-                        HighlightKey(f, k);
+                    if (options.ShowKeys && k >= 0 && k < 88) {
+                        verdict.Step(ViewStep::Kind::HighlightKey, k);
                     }
                 }
             }
             if (display && slot < kChordSlots) {
-                host.RedrawMarkedNote(n, kMagenta);
-                f.view.MarkedNotes[slot] = {n, kMagenta};
+                verdict.Step(ViewStep::Kind::RedrawNote, n, kMagenta);
+                run.MarkedNotes[slot] = {n, kMagenta};
+                verdict.Step(ViewStep::Kind::MarkSlot, n, kMagenta, slot);
             }
             anyExpected = true;
         }
-        const NoteRecord* next = NoteAt(f, position + 1);
+        const NoteRecord* next = NoteAt(score, position + 1);
         if (next && next->StartTime == chordTime) {
             run.CurrentPosition++;
             run.SlotCount++;
@@ -346,17 +355,17 @@ bool AdvanceChord(Form1& f, WindowHost& host, bool fLookAhead) {
     }
 
     if (display) {
-        UpdateCounts(f);
-        ShowRunningScore(f, false);
-        host.CopyPicture();
+        UpdateCounts(run, score, options, verdict.figures);
+        ShowRunningScore(run, score, options, false, verdict.figures);
     }
     run.CurrentPosition++;
-    if (display && (f.Mode == kModePlay || f.Mode == kModeGuide) && run.CurrentPosition <= run.LastPosition) {
+    if (display && (options.Mode == kModePlay || options.Mode == kModeGuide) &&
+        run.CurrentPosition <= run.LastPosition) {
         // Prepare the chord after this one for the play-mode judge. The last position is looked at
         // too, so a final single note can be played ahead like any other.
         const std::int32_t saved = run.CurrentPosition;
         for (int call = 0; call < 201 && run.CurrentPosition <= run.LastPosition; ++call) {
-            if (AdvanceChord(f, host, true)) {
+            if (AdvanceChord(run, score, options, engraving, true, verdict)) {
                 break;
             }
         }
@@ -365,20 +374,20 @@ bool AdvanceChord(Form1& f, WindowHost& host, bool fLookAhead) {
     }
     if (display) {
         if (anyExpected) {
-            f.ChordTimeIndex++;
+            run.ChordTimeIndex++;
         }
-        host.ReplayDisplayList(false, true);
+        verdict.Step(ViewStep::Kind::ShowChord, 0);
     }
     return anyExpected;
 }
 
-std::vector<PlaceChord> ChordsAhead(Form1& f, WindowHost& host, int measuresAhead) {
-    RunTables& run = f.run;
+std::vector<PlaceChord> ChordsAhead(RunState& run, const Score& score, const RunOptions& options,
+                                    const Engraving& engraving, int measuresAhead) {
     std::vector<PlaceChord> chords;
     std::int32_t measure = -1;
     for (const auto& slot : run.ExpectedNotes) {
-        if (slot[1] >= 0 && slot[1] < static_cast<std::int32_t>(f.score.Notes.size())) {
-            measure = f.score.Notes[slot[1]].MeasureNumber;
+        if (slot[1] >= 0 && slot[1] < static_cast<std::int32_t>(score.Notes.size())) {
+            measure = score.Notes[slot[1]].MeasureNumber;
             break;
         }
     }
@@ -394,8 +403,8 @@ std::vector<PlaceChord> ChordsAhead(Form1& f, WindowHost& host, int measuresAhea
         return changes > measuresAhead;
     };
     for (const auto& slot : run.NextChord) {
-        if (slot[0] >= 0 && slot[1] >= 0 && slot[1] < static_cast<std::int32_t>(f.score.Notes.size())) {
-            if (crosses(f.score.Notes[slot[1]].MeasureNumber)) {
+        if (slot[0] >= 0 && slot[1] >= 0 && slot[1] < static_cast<std::int32_t>(score.Notes.size())) {
+            if (crosses(score.Notes[slot[1]].MeasureNumber)) {
                 return chords;
             }
             break;
@@ -406,23 +415,24 @@ std::vector<PlaceChord> ChordsAhead(Form1& f, WindowHost& host, int measuresAhea
     const std::int32_t savedPosition = run.CurrentPosition;
     const std::int32_t savedSlotCount = run.SlotCount;
     const auto savedNext = run.NextChord;
-    const bool savedEnd = f.EndReached;
+    const bool savedEnd = run.EndReached;
     constexpr std::size_t kMostChords = 96;
     run.CurrentPosition = run.LookAheadPosition;
     while (run.CurrentPosition <= run.LastPosition && chords.size() < kMostChords) {
         const std::int32_t start = run.CurrentPosition;
-        const NoteRecord* first = NoteAt(f, start);
+        const NoteRecord* first = NoteAt(score, start);
         if (!first) {
             break;
         }
         std::int32_t chordEnd = start + 1;
-        while (NoteAt(f, chordEnd) && NoteAt(f, chordEnd)->StartTime == first->StartTime) {
+        while (NoteAt(score, chordEnd) && NoteAt(score, chordEnd)->StartTime == first->StartTime) {
             ++chordEnd;
         }
         for (auto& slot : run.NextChord) {
             slot = {-1, -1};
         }
-        const bool got = AdvanceChord(f, host, true);
+        RunVerdict lookAhead; // the look-ahead changes nothing on view
+        const bool got = AdvanceChord(run, score, options, engraving, true, lookAhead);
         if (run.CurrentPosition <= start || run.CurrentPosition > chordEnd) {
             break; // the end of the range, or a repeat: the search does not look past it
         }
@@ -436,7 +446,7 @@ std::vector<PlaceChord> ChordsAhead(Form1& f, WindowHost& host, int measuresAhea
             c.keys[s] = run.NextChord[s][0];
             c.notes[s] = run.NextChord[s][1];
             if (!any && c.keys[s] >= 0) {
-                const NoteRecord& r = f.score.Notes[c.notes[s]];
+                const NoteRecord& r = score.Notes[c.notes[s]];
                 c.tick = r.StartTime;
                 c.measure = r.MeasureNumber;
                 any = true;
@@ -453,14 +463,15 @@ std::vector<PlaceChord> ChordsAhead(Form1& f, WindowHost& host, int measuresAhea
     run.CurrentPosition = savedPosition;
     run.SlotCount = savedSlotCount;
     run.NextChord = savedNext;
-    f.EndReached = savedEnd;
+    run.EndReached = savedEnd;
     return chords;
 }
 
-void AdvanceUntilChord(Form1& f, WindowHost& host) {
-    const std::int32_t bound = std::max<std::int32_t>(201, f.score.NoteCount + 2);
+void AdvanceUntilChord(RunState& run, const Score& score, const RunOptions& options,
+                       const Engraving& engraving, RunVerdict& verdict) {
+    const std::int32_t bound = std::max<std::int32_t>(201, score.NoteCount + 2);
     for (std::int32_t call = 0; call < bound; ++call) {
-        if (AdvanceChord(f, host, false)) {
+        if (AdvanceChord(run, score, options, engraving, false, verdict)) {
             return;
         }
     }

@@ -3,6 +3,7 @@
 #include "model/nearest.h"
 #include "perform/chord_advance.h"
 #include "perform/place_search.h"
+#include "state/engraving.h"
 
 #include <algorithm>
 #include <array>
@@ -25,13 +26,23 @@ constexpr int kMeasuresAhead = 2;
 constexpr std::size_t kStraysKept = 16;
 constexpr std::size_t kOnsetsKept = 8;
 
+/// One judged event: the run it moves on, the score whose notes it marks, what it reads, and the
+/// verdict it fills for the window.
+struct Judging {
+    RunState& run;
+    Score& score;
+    const RunOptions& options;
+    const Engraving& engraving;
+    RunVerdict verdict;
+};
+
 /// The mark of the pass being played.
-std::int16_t& PassMark(Form1& f, std::int32_t note) {
+std::int16_t& PassMark(Judging& f, std::int32_t note) {
     NoteRecord& r = f.score.Notes[note];
-    return f.SecondPass ? r.MarkPass2 : r.MarkPass1;
+    return f.run.SecondPass ? r.MarkPass2 : r.MarkPass1;
 }
 
-bool ValidNote(const Form1& f, std::int32_t note) {
+bool ValidNote(const Judging& f, std::int32_t note) {
     return note >= 0 && note < static_cast<std::int32_t>(f.score.Notes.size());
 }
 
@@ -44,7 +55,7 @@ struct Match {
     std::int32_t g = 0;
 };
 
-void RecordMatch(Form1& f, Match& m, std::int32_t k, std::int32_t note, std::int32_t nTime) {
+void RecordMatch(Judging& f, Match& m, std::int32_t k, std::int32_t note, std::int32_t nTime) {
     f.run.KeyTimes[k][1] = nTime;
     m.t = nTime;
     m.g = f.run.KeyTimes[k][0];
@@ -54,7 +65,7 @@ void RecordMatch(Form1& f, Match& m, std::int32_t k, std::int32_t note, std::int
 /// Takes the played key off the first slot of a chord that expects it: marks its note right (in
 /// learning mode also over an earlier "in error" mark) and records its time. Returns how many slots
 /// were still expected before the key was taken.
-int MatchChord(Form1& f, ChordSlots& chord, std::int32_t nNote, std::int32_t nTime, bool learnRule,
+int MatchChord(Judging& f, ChordSlots& chord, std::int32_t nNote, std::int32_t nTime, bool learnRule,
                Match& m) {
     int expected = 0;
     for (auto& slot : chord) {
@@ -76,28 +87,30 @@ int MatchChord(Form1& f, ChordSlots& chord, std::int32_t nNote, std::int32_t nTi
 }
 
 /// Timing samples and the move to the next chord when a chord is complete.
-void CompleteChord(Form1& f, WindowHost& host, const Match& m) {
-    if (!f.EndReached) { // the final chord presented again keeps the unisons of the real one
+void CompleteChord(Judging& f, const Match& m) {
+    if (!f.run.EndReached) { // the final chord presented again keeps the unisons of the real one
         f.run.PrevUnisons = f.run.Unisons;
     }
-    if (f.PrevChordGap != 0) {
-        const std::int32_t sample = floorInt(static_cast<double>(m.t - f.PrevChordTime) / f.PrevChordGap);
-        if (f.ChordsDone >= 0 && f.ChordsDone < static_cast<std::int32_t>(f.TimeIntervals.size())) {
-            f.TimeIntervals[f.ChordsDone] = sample;
+    if (f.run.PrevChordGap != 0) {
+        const std::int32_t sample =
+            floorInt(static_cast<double>(m.t - f.run.PrevChordTime) / f.run.PrevChordGap);
+        if (f.run.ChordsDone >= 0 &&
+            f.run.ChordsDone < static_cast<std::int32_t>(f.run.TimeIntervals.size())) {
+            f.run.TimeIntervals[f.run.ChordsDone] = sample;
         }
     }
-    f.PrevChordTime = m.t;
-    f.PrevChordGap = m.g;
-    if (f.run.CurrentPosition <= f.run.LastPosition && f.ChordsDone >= 0 &&
-        f.ChordsDone < static_cast<std::int32_t>(f.TimePositions.size())) {
-        f.TimePositions[f.ChordsDone] = f.run.CurrentPosition;
+    f.run.PrevChordTime = m.t;
+    f.run.PrevChordGap = m.g;
+    if (f.run.CurrentPosition <= f.run.LastPosition && f.run.ChordsDone >= 0 &&
+        f.run.ChordsDone < static_cast<std::int32_t>(f.run.TimePositions.size())) {
+        f.run.TimePositions[f.run.ChordsDone] = f.run.CurrentPosition;
     }
-    f.ChordsDone++;
-    f.ChordInError = false;
-    if (!f.EndReached) {
+    f.run.ChordsDone++;
+    f.run.ChordInError = false;
+    if (!f.run.EndReached) {
         f.run.LastChordKeys = f.run.SavedKeys;
-        AdvanceUntilChord(f, host);
-        if (f.EndReached) {
+        AdvanceUntilChord(f.run, f.score, f.options, f.engraving, f.verdict);
+        if (f.run.EndReached) {
             // The final chord waits for its keys to be released; a key let go before the chord
             // was complete is released already.
             bool held = false;
@@ -108,28 +121,28 @@ void CompleteChord(Form1& f, WindowHost& host, const Match& m) {
                 held |= key >= 0;
             }
             if (!held) {
-                f.LastChordReleased = true;
-                AdvanceUntilChord(f, host);
+                f.run.LastChordReleased = true;
+                AdvanceUntilChord(f.run, f.score, f.options, f.engraving, f.verdict);
             }
         }
     }
 }
 
 /// Held time over written duration of the released key's note.
-void StoreHeldRatio(Form1& f, std::int32_t k, std::int32_t nTime) {
+void StoreHeldRatio(Judging& f, std::int32_t k, std::int32_t nTime) {
     auto& times = f.run.KeyTimes[k];
     times[2] = nTime;
     const std::int32_t note = f.run.KeyNote[k];
     if (times[3] == 0 || !ValidNote(f, note)) {
         return; // no written duration to compare with: the ratio stays as it is
     }
-    f.HeldRatio = floorInt(static_cast<double>(times[2] - times[1]) / times[3]);
+    f.run.HeldRatio = floorInt(static_cast<double>(times[2] - times[1]) / times[3]);
     NoteRecord& r = f.score.Notes[note];
-    (f.SecondPass ? r.HeldRatioPass2 : r.HeldRatioPass1) = f.HeldRatio;
+    (f.run.SecondPass ? r.HeldRatioPass2 : r.HeldRatioPass1) = f.run.HeldRatio;
 }
 
 /// The release of the final chord: marks its keys and ends the run when no key is left.
-void ReleaseFinalChord(Form1& f, WindowHost& host, std::int32_t nNote, bool learnRule) {
+void ReleaseFinalChord(Judging& f, std::int32_t nNote, bool learnRule) {
     const std::int32_t k = nNote - kLowestNote;
     int counted = 0;
     for (std::int32_t& slot : f.run.LastChordKeys) {
@@ -149,15 +162,15 @@ void ReleaseFinalChord(Form1& f, WindowHost& host, std::int32_t nNote, bool lear
         }
     }
     if (counted == 1) {
-        f.LastChordReleased = true;
-        AdvanceUntilChord(f, host);
+        f.run.LastChordReleased = true;
+        AdvanceUntilChord(f.run, f.score, f.options, f.engraving, f.verdict);
     }
 }
 
 /// A second strike of a key held by two voices of the current chord, or of the chord just
 /// completed: it stands for the second voice's note, which gets the mark the first one earned by
 /// being played. Returns false when the note is no such strike.
-bool TakeUnison(Form1& f, std::int32_t nNote, std::int32_t nTime) {
+bool TakeUnison(Judging& f, std::int32_t nNote, std::int32_t nTime) {
     const std::int32_t k = nNote - kLowestNote;
     const std::int32_t sinceFirst = nTime - f.run.KeyTimes[k][1];
     if (sinceFirst < 0 || sinceFirst > kUnisonMs) {
@@ -179,7 +192,7 @@ bool TakeUnison(Form1& f, std::int32_t nNote, std::int32_t nTime) {
 }
 
 /// The onset of a note the player was credited with, for the pace.
-void RememberCredit(Form1& f, std::int32_t note, std::int32_t nTime) {
+void RememberCredit(Judging& f, std::int32_t note, std::int32_t nTime) {
     if (!ValidNote(f, note)) {
         return;
     }
@@ -203,7 +216,7 @@ bool HoldsKey(const std::array<std::int32_t, kChordSlots>& keys, std::int32_t k)
 
 /// Moves the run to chord `found.chord` of the chords ahead: what lies before it is missed, except
 /// the notes the player has just played for it, and judging goes on from that chord.
-void MoveToPlace(Form1& f, WindowHost& host, const std::vector<PlaceChord>& ahead, const PlaceFound& found) {
+void MoveToPlace(Judging& f, const std::vector<PlaceChord>& ahead, const PlaceFound& found) {
     RunTables& run = f.run;
     auto missed = [&](std::int32_t note) {
         if (ValidNote(f, note)) {
@@ -249,10 +262,10 @@ void MoveToPlace(Form1& f, WindowHost& host, const std::vector<PlaceChord>& ahea
         }
     }
     // The look-ahead chord and the chords passed over were set up as far as the run is concerned.
-    f.ChordTimeIndex += found.chord + 1;
+    f.run.ChordTimeIndex += found.chord + 1;
     run.PrevUnisons = run.Unisons;
     run.CurrentPosition = ahead[found.chord].position;
-    AdvanceUntilChord(f, host);
+    AdvanceUntilChord(f.run, f.score, f.options, f.engraving, f.verdict);
 
     const std::vector<StrayNote> strays = run.Strays;
     run.Strays.clear();
@@ -261,7 +274,7 @@ void MoveToPlace(Form1& f, WindowHost& host, const std::vector<PlaceChord>& ahea
         return slot[1] >= 0 &&
                std::find(target.notes.begin(), target.notes.end(), slot[1]) != target.notes.end();
     });
-    if (f.RunFinished || !setUp) {
+    if (f.run.RunFinished || !setUp) {
         return; // the run could not set the chord up: nothing to credit
     }
     Match last;
@@ -280,13 +293,13 @@ void MoveToPlace(Form1& f, WindowHost& host, const std::vector<PlaceChord>& ahea
         }
     }
     if (last.matched && left == 0) {
-        CompleteChord(f, host, last);
+        CompleteChord(f, last);
     }
 }
 
 /// After a note that fitted neither chord: remembers it and, when the notes just played show the
 /// player further on, moves the run there.
-void FindPlaceAfterStray(Form1& f, WindowHost& host, std::int32_t nNote, std::int32_t nTime) {
+void FindPlaceAfterStray(Judging& f, std::int32_t nNote, std::int32_t nTime) {
     RunTables& run = f.run;
     const std::int32_t k = nNote - kLowestNote;
     // A key of the chord just played or of this one, struck again, is a repetition (a trill, an
@@ -298,7 +311,7 @@ void FindPlaceAfterStray(Form1& f, WindowHost& host, std::int32_t nNote, std::in
     if (run.Strays.size() > kStraysKept) {
         run.Strays.erase(run.Strays.begin());
     }
-    const std::vector<PlaceChord> ahead = ChordsAhead(f, host, kMeasuresAhead);
+    const std::vector<PlaceChord> ahead = ChordsAhead(f.run, f.score, f.options, f.engraving, kMeasuresAhead);
     if (ahead.empty()) {
         return;
     }
@@ -317,38 +330,38 @@ void FindPlaceAfterStray(Form1& f, WindowHost& host, std::int32_t nNote, std::in
     q.msPerTick = PaceMsPerTick(run.Credited);
     const PlaceFound found = FindPlace(q);
     if (found.chord >= 0) {
-        MoveToPlace(f, host, ahead, found);
+        MoveToPlace(f, ahead, found);
     }
 }
 
-void CountNoteOn(Form1& f, bool alsoNotes) {
-    f.NotesPlayed++;
-    f.lblNotesPlayed.text = std::to_string(f.NotesPlayed);
-    ShowRunningScore(f, alsoNotes);
+void CountNoteOn(Judging& f, bool alsoNotes) {
+    f.run.NotesPlayed++;
+    f.verdict.figures.notesPlayed = f.run.NotesPlayed;
+    ShowRunningScore(f.run, f.score, f.options, alsoNotes, f.verdict.figures);
 }
 
-void LearnNoteOn(Form1& f, WindowHost& host, std::int32_t nNote, std::int32_t nTime) {
+void LearnNoteOn(Judging& f, std::int32_t nNote, std::int32_t nTime) {
     RunTables& run = f.run;
     CountNoteOn(f, false);
     Match m;
     const int i = MatchChord(f, run.ExpectedNotes, nNote, nTime, true, m);
     if (!m.matched && TakeUnison(f, nNote, nTime)) {
-        UpdateCounts(f);
-        ShowRunningScore(f, false);
+        UpdateCounts(f.run, f.score, f.options, f.verdict.figures);
+        ShowRunningScore(f.run, f.score, f.options, false, f.verdict.figures);
         return;
     }
     if (!m.matched) {
-        if (f.ChordClean && !f.ChordInError) {
-            if (f.BuzzArmed) {
-                f.BuzzTicks = 5;
-                f.BuzzArmed = false;
+        if (f.run.ChordClean && !f.run.ChordInError) {
+            if (f.run.BuzzArmed) {
+                f.run.BuzzTicks = 5;
+                f.run.BuzzArmed = false;
             }
-            f.ChordClean = false;
-            f.ChordInError = true;
-        } else if (f.ChordClean) {
-            f.ChordClean = false;
+            f.run.ChordClean = false;
+            f.run.ChordInError = true;
+        } else if (f.run.ChordClean) {
+            f.run.ChordClean = false;
         }
-        if (f.ChordInError) {
+        if (f.run.ChordInError) {
             for (auto& slot : run.ExpectedNotes) {
                 if (slot[0] >= 0 && ValidNote(f, slot[1])) {
                     PassMark(f, slot[1]) = 3;
@@ -359,16 +372,16 @@ void LearnNoteOn(Form1& f, WindowHost& host, std::int32_t nNote, std::int32_t nT
             }
         }
     }
-    if (m.matched && i == 1 && f.ChordClean) {
-        CompleteChord(f, host, m);
-        f.BuzzArmed = true;
+    if (m.matched && i == 1 && f.run.ChordClean) {
+        CompleteChord(f, m);
+        f.run.BuzzArmed = true;
     }
 }
 
-void LearnRelease(Form1& f, WindowHost& host, std::int32_t nNote, std::int32_t nTime) {
+void LearnRelease(Judging& f, std::int32_t nNote, std::int32_t nTime) {
     RunTables& run = f.run;
     const std::int32_t k = nNote - kLowestNote;
-    if (f.ChordClean) {
+    if (f.run.ChordClean) {
         int i = 0;
         for (const auto& slot : run.ExpectedNotes) {
             i += slot[0] >= 0;
@@ -380,20 +393,20 @@ void LearnRelease(Form1& f, WindowHost& host, std::int32_t nNote, std::int32_t n
             }
         }
         StoreHeldRatio(f, k, nTime);
-        if (f.EndReached) {
-            ReleaseFinalChord(f, host, nNote, true);
+        if (f.run.EndReached) {
+            ReleaseFinalChord(f, nNote, true);
         }
         return;
     }
     // A wrong note was played since the last release: what is still due is wrong, the chord due again.
-    f.ChordClean = true;
+    f.run.ChordClean = true;
     for (int v = 0; v < kChordSlots; ++v) {
         auto& slot = run.ExpectedNotes[v];
         const std::int32_t note = slot[1];
         if (ValidNote(f, note)) {
             NoteRecord& r = f.score.Notes[note];
             if (slot[0] >= 0) {
-                if (f.SecondPass && (r.MarkPass2 == 0 || r.MarkPass2 == 3)) {
+                if (f.run.SecondPass && (r.MarkPass2 == 0 || r.MarkPass2 == 3)) {
                     r.MarkPass2 = 2;
                 } else if (r.MarkPass1 == 0 || r.MarkPass1 == 3) {
                     r.MarkPass1 = 2;
@@ -409,23 +422,23 @@ void LearnRelease(Form1& f, WindowHost& host, std::int32_t nNote, std::int32_t n
     }
 }
 
-void PlayNoteOn(Form1& f, WindowHost& host, std::int32_t nNote, std::int32_t nTime) {
+void PlayNoteOn(Judging& f, std::int32_t nNote, std::int32_t nTime) {
     RunTables& run = f.run;
     CountNoteOn(f, true);
     Match m;
     const int i = MatchChord(f, run.ExpectedNotes, nNote, nTime, false, m);
     if (!m.matched && TakeUnison(f, nNote, nTime)) {
-        UpdateCounts(f);
-        ShowRunningScore(f, true);
+        UpdateCounts(f.run, f.score, f.options, f.verdict.figures);
+        ShowRunningScore(f.run, f.score, f.options, true, f.verdict.figures);
         return;
     }
-    f.ChordInError = false;
+    f.run.ChordInError = false;
     int j = 0;
     bool ahead = false;
     const std::int32_t nextChordFrom = run.CurrentPosition;
-    if (!m.matched && f.ChordClean) {
-        f.ChordClean = false;
-        f.ChordInError = true;
+    if (!m.matched && f.run.ChordClean) {
+        f.run.ChordClean = false;
+        f.run.ChordInError = true;
         j = MatchChord(f, run.NextChord, nNote, nTime, false, m);
         if (m.matched) {
             // The player is a chord ahead: the run's position moves to the chord that was played.
@@ -433,9 +446,9 @@ void PlayNoteOn(Form1& f, WindowHost& host, std::int32_t nNote, std::int32_t nTi
             ahead = true;
         }
     }
-    if (!f.ChordClean) {
+    if (!f.run.ChordClean) {
         // What is left of the current chord counts as missed; the slots stay expected.
-        f.ChordClean = true;
+        f.run.ChordClean = true;
         for (auto& slot : run.ExpectedNotes) {
             if (slot[0] < 0 || !ValidNote(f, slot[1])) {
                 continue;
@@ -458,66 +471,77 @@ void PlayNoteOn(Form1& f, WindowHost& host, std::int32_t nNote, std::int32_t nTi
         // The current chord is over and the next one has begun: it becomes the current chord, with
         // the note just played taken, so that the rest of it is judged as the player plays it.
         run.CurrentPosition = nextChordFrom;
-        CompleteChord(f, host, m);
+        CompleteChord(f, m);
         Match again;
         MatchChord(f, run.ExpectedNotes, nNote, nTime, false, again);
     } else if (m.matched && (i == 1 || j == 1)) {
-        CompleteChord(f, host, m);
+        CompleteChord(f, m);
     } else if (!m.matched) {
-        FindPlaceAfterStray(f, host, nNote, nTime);
+        FindPlaceAfterStray(f, nNote, nTime);
     }
 }
 
-void PlayRelease(Form1& f, WindowHost& host, std::int32_t nNote, std::int32_t nTime) {
+void PlayRelease(Judging& f, std::int32_t nNote, std::int32_t nTime) {
     StoreHeldRatio(f, nNote - kLowestNote, nTime);
-    if (f.EndReached) {
-        ReleaseFinalChord(f, host, nNote, false);
+    if (f.run.EndReached) {
+        ReleaseFinalChord(f, nNote, false);
     }
 }
 
 } // namespace
 
-void ProcessNotes(Form1& f, WindowHost& host, std::int32_t nNote, std::int32_t nOnOff, std::int32_t nTime) {
+RunVerdict ProcessNotes(RunState& run, Score& score, const RunOptions& options, const Engraving& engraving,
+                        std::int32_t nNote, std::int32_t nOnOff, std::int32_t nTime) {
+    RunVerdict verdict;
     // A finished run waits only for the run timer to close it: what is played meanwhile (the final
     // chord still shows) belongs to no run.
-    if (!f.RunActive || f.RunFinished) {
-        return;
+    if (!run.RunActive || run.RunFinished) {
+        return verdict;
     }
     // Notes outside the 88 keys have no key and can never be expected: a run ignores them.
     if (nNote < kLowestNote || nNote > kHighestNote) {
-        return;
+        return verdict;
     }
     const std::int32_t k = nNote - kLowestNote;
-    PianoKey& key = f.piano.key[k];
-    key.foreColour = (nOnOff > 0 && f.ShowPlayed) ? kCaptionBlue : key.backColour;
-    f.run.KeyDown[k] = nOnOff > 0;
-    if (f.Mode == kModeLearn) {
-        ProcessLearn(f, host, nNote, nOnOff, nTime);
-    } else if (f.Mode == kModePlay || f.Mode == kModeGuide) {
-        ProcessPlay(f, host, nNote, nOnOff, nTime);
+    verdict.Step(ViewStep::Kind::PlayedKey, k, nOnOff > 0 && options.ShowPlayed ? 1 : 0);
+    run.KeyDown[k] = nOnOff > 0;
+    RunVerdict judged;
+    if (options.Mode == kModeLearn) {
+        judged = ProcessLearn(run, score, options, engraving, nNote, nOnOff, nTime);
+    } else if (options.Mode == kModePlay || options.Mode == kModeGuide) {
+        judged = ProcessPlay(run, score, options, engraving, nNote, nOnOff, nTime);
     }
+    verdict.figures = judged.figures;
+    verdict.steps.insert(verdict.steps.end(), judged.steps.begin(), judged.steps.end());
+    return verdict;
 }
 
-void ProcessLearn(Form1& f, WindowHost& host, std::int32_t nNote, std::int32_t nOnOff, std::int32_t nTime) {
-    if (!f.RunActive || nNote < kLowestNote || nNote > kHighestNote) {
-        return;
+RunVerdict ProcessLearn(RunState& run, Score& score, const RunOptions& options, const Engraving& engraving,
+                        std::int32_t nNote, std::int32_t nOnOff, std::int32_t nTime) {
+    Judging f{run, score, options, engraving, {}};
+    if (!run.RunActive || nNote < kLowestNote || nNote > kHighestNote) {
+        return f.verdict;
     }
     if (nOnOff > 0) {
-        LearnNoteOn(f, host, nNote, nTime);
+        LearnNoteOn(f, nNote, nTime);
     } else {
-        LearnRelease(f, host, nNote, nTime);
+        LearnRelease(f, nNote, nTime);
     }
+    return f.verdict;
 }
 
-void ProcessPlay(Form1& f, WindowHost& host, std::int32_t nNote, std::int32_t nOnOff, std::int32_t nTime) {
-    if (!f.RunActive || nNote < kLowestNote || nNote > kHighestNote) {
-        return;
+RunVerdict ProcessPlay(RunState& run, Score& score, const RunOptions& options, const Engraving& engraving,
+                       std::int32_t nNote, std::int32_t nOnOff, std::int32_t nTime) {
+    Judging f{run, score, options, engraving, {}};
+    if (!run.RunActive || nNote < kLowestNote || nNote > kHighestNote) {
+        return f.verdict;
     }
     if (nOnOff > 0) {
-        PlayNoteOn(f, host, nNote, nTime);
+        PlayNoteOn(f, nNote, nTime);
     } else {
-        PlayRelease(f, host, nNote, nTime);
+        PlayRelease(f, nNote, nTime);
     }
+    return f.verdict;
 }
 
 } // namespace scorvia

@@ -4,7 +4,7 @@
 // that lie ahead of the run, the notes the player has just played that fitted nowhere, and the
 // player's recent pace. It decides; the judge moves the run.
 
-#include "state/run_tables.h"
+#include "state/run_state.h"
 
 #include <array>
 #include <cstdint>

@@ -72,8 +72,8 @@ std::string NoteName(const NoteRecord& n) {
 }
 
 void ShowRange(Form1& f) {
-    f.lblMeasStart.text = std::to_string(f.range.RangeStartMeasure);
-    f.lblMeasEnd.text = std::to_string(f.range.RangeEndMeasure);
+    f.lblMeasStart.text = std::to_string(f.score.range.RangeStartMeasure);
+    f.lblMeasEnd.text = std::to_string(f.score.range.RangeEndMeasure);
 }
 
 void RangeNowSet(Form1& f) {
@@ -151,9 +151,9 @@ void Picture2_MouseDown(Form1& f, WindowHost& host, std::int32_t x, std::int32_t
     const auto [s, fo] = ViewOffsetsPx(f);
     const std::int32_t noteY = y + s + fo;
     const std::int32_t k = NoteAtPoint(f, x, noteY);
-    PracticeRange& r = f.range;
+    PracticeRange& r = f.score.range;
     if (k < 0) {
-        if (f.MeasureBoxesReady && !f.RunActive) {
+        if (f.MeasureBoxesReady && !f.run.RunActive) {
             const std::int16_t i = MeasureAtPoint(f, x, y + s);
             if (i > 0) {
                 f.PointedMeasure = i;
@@ -194,7 +194,7 @@ void Picture2_MouseDown(Form1& f, WindowHost& host, std::int32_t x, std::int32_t
         return;
     }
     const NoteRecord& n = f.score.Notes[static_cast<std::size_t>(k)];
-    if (f.MeasureBoxesReady && !f.RunActive) {
+    if (f.MeasureBoxesReady && !f.run.RunActive) {
         bool changed = false;
         if (f.ArmStart && n.StartTime <= r.RangeEndOrdinal) {
             r.RangeStartOrdinal = n.StartTime;
@@ -233,7 +233,7 @@ void Picture2_MouseMove(Form1& f, WindowHost& host, bool buttonDown, std::int32_
     const std::int32_t noteY = ToEngraved(f, y) + s + fo;
     f.HandPointer =
         NoteAtPoint(f, ToEngraved(f, x), noteY) >= 0 || InsertAtPoint(f, ToEngraved(f, x), noteY) >= 0;
-    if (!buttonDown || !f.DragInProgress || f.RunActive) {
+    if (!buttonDown || !f.DragInProgress || f.run.RunActive) {
         // During a run the panel comes back while the pointer is over its strip.
         const std::int32_t tpp = f.TwipsPerPixel > 0 ? f.TwipsPerPixel : 15;
         f.PanelWanted = !f.ScoreShown || y * tpp > f.Picture2.height - f.fraPanel.height;
@@ -280,14 +280,14 @@ void DisarmRange(Form1& f) {
     f.lblEndMeas.text = "End:";
     UpdateRepeatButton(f);
     if (ToolbarButton* b = FindToolbarButton(f, "REPEAT")) {
-        b->enabled = RangeIsWholeScore(f.range);
+        b->enabled = RangeIsWholeScore(f.score.range);
     }
 }
 
 namespace {
 
 void Arm(Form1& f, WindowHost& host, bool start) {
-    if (!f.ScoreLoaded || f.RunActive) {
+    if (!f.ScoreLoaded || f.run.RunActive) {
         return;
     }
     const bool arm = start ? !f.ArmStart : !f.ArmEnd;
@@ -334,7 +334,7 @@ float MaxScrollOffset(Form1& f) {
 }
 
 void ScrollScoreTo(Form1& f, WindowHost& host, float units) {
-    if (f.RunActive || !f.ScoreShown) {
+    if (f.run.RunActive || !f.ScoreShown) {
         return;
     }
     const float top = -static_cast<float>(f.view.FollowOffset);
@@ -357,7 +357,7 @@ void imgVSlide_Drag(Form1& f, WindowHost& host, std::int32_t thumbTopTw) {
     const std::int32_t p = std::clamp(thumbTopTw, 0, travel);
     f.imgVSlide.top = p;
     f.VSliderPos = p;
-    if (f.RunActive || travel == 0) {
+    if (f.run.RunActive || travel == 0) {
         return;
     }
     const float target = MaxScrollOffset(f) * static_cast<float>(p) / static_cast<float>(travel);

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "model/practice_range.h"
-#include "model/score_tables.h"
 #include "state/control.h"
 #include "state/engraving.h"
-#include "state/midi_state.h"
-#include "state/run_tables.h"
+#include "state/midi_session.h"
+#include "state/run_options.h"
+#include "state/run_state.h"
+#include "state/score.h"
 #include "state/score_view.h"
 
 #include <array>
@@ -14,25 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace pugi {
-class xml_document;
-}
-
 namespace scorvia {
-
-/// Practice modes and hand choices as the toolbar stores them.
-enum : std::int16_t {
-    kModeLearn = 23,
-    kModePlay = 24,
-    kModeGuide = 46,
-    kHandsTogether = 17,
-    kLeftHand = 18,
-    kRightHand = 19,
-    kKeysAndPlayed = 53,
-    kKeysOnly = 31,
-    kPlayedOnly = 32,
-    kKeysNeither = 33,
-};
 
 /// What is painted over the score picture and not recorded in the display list: the note a click
 /// points at, the measure box it hit, and an ornament's close-up. Boxes are Picture2 pixels
@@ -61,12 +43,10 @@ struct Form1 {
     std::string AppPath;     ///< the application folder
     std::string ServerBase;  ///< folder or http(s) URL above "/xml/"
 
-    // --- score model ---------------------------------------------------------------------
-    /// The loaded score; the reader and every engraving pass walk this tree. Null before a load.
-    std::shared_ptr<pugi::xml_document> Document;
-    ScoreTables score;
-    PracticeRange range;
-    RunTables run;
+    // --- owned sub-states: the loaded score, the practice run and its options -------------
+    Score score;
+    RunState run;
+    RunOptions options;
 
     // --- score view and engraving results -------------------------------------------------
     ScoreView view;
@@ -80,25 +60,11 @@ struct Form1 {
     bool ScoreShown = false;
     /// Set by every load: the next engraving of the whole score takes the score's tempo.
     bool ApplyScoreTempo = false;
-    bool RunActive = false;
-    bool Stopped = false;
-    bool EndOfMusic = false;
-    bool RunFinished = false;
-    bool Silenced = true;
     bool PanelWanted = true;
-    bool ChordClean = true;
-    bool ChordInError = false;
-    bool SecondPass = false;
+    bool DragInProgress = false; ///< the score is being dragged: the run timer does not replay
     std::int16_t LevelNumber = 0;
 
     // options
-    std::int16_t Mode = kModeLearn;
-    bool GuideMode = false;
-    std::int16_t HandMode = kHandsTogether;
-    bool PlayOrnaments = false;
-    bool PlayRepeats = false;
-    bool ShowKeys = true;
-    bool ShowPlayed = true;
     std::int16_t KeysMode = kKeysAndPlayed;
     std::int16_t BuzzVelocity = 127;
     std::int16_t BuzzLevel = 39;
@@ -136,27 +102,6 @@ struct Form1 {
     /// The help page is on show over the score.
     bool HelpShown = false;
 
-    // practice run (judges, chord advance, run timer)
-    std::int16_t BuzzTicks = 0;
-    bool BuzzDone = false;
-    bool BuzzArmed = false;
-    std::int32_t FollowTarget = 0;
-    std::int32_t FollowStep = 0;
-    std::int32_t MinTickInterval = 0;
-    bool DragInProgress = false;
-    std::int32_t ChordsDone = 0;
-    std::int32_t ChordTimeIndex = 1;
-    std::int32_t RepeatIndex = 0;
-    std::int16_t SecondPassEnd = 0;
-    std::int32_t NotesPlayed = 0;
-    bool EndReached = false;
-    bool LastChordReleased = false;
-    std::int32_t HeldRatio = 0;
-    std::int32_t PrevChordTime = 0;
-    std::int32_t PrevChordGap = 0;
-    std::vector<std::int32_t> TimeIntervals; ///< by completed chord, sized with the note table
-    std::vector<std::int32_t> TimePositions;
-
     // --- controls ------------------------------------------------------------------------
     std::string Caption = "Scorvia 4.0";
     std::int32_t Width = 14865, Height = 8040; ///< twips
@@ -183,7 +128,7 @@ struct Form1 {
     std::int32_t ProgressValue = 0, ProgressMax = 0;
 
     // --- MIDI devices and the on-screen piano ---------------------------------------------
-    MidiState midi;
+    MidiSession midi;
     PianoState piano;
 };
 

@@ -78,14 +78,14 @@ void SetToolbarImage(Form1& f, const std::string& key, const std::string& image,
 }
 
 void UpdateRepeatButton(Form1& f) {
-    if (!RangeIsWholeScore(f.range)) {
-        f.PlayRepeats = false;
+    if (!RangeIsWholeScore(f.score.range)) {
+        f.options.PlayRepeats = false;
         f.imgRepeat.picture = 16;
         f.imgRepeat.tooltip = "Ignore Repeats";
         f.imgRepeat.enabled = false;
     } else {
-        f.imgRepeat.picture = f.PlayRepeats ? 14 : 15;
-        f.imgRepeat.tooltip = f.PlayRepeats ? "Play Repeats" : "Ignore Repeats";
+        f.imgRepeat.picture = f.options.PlayRepeats ? 14 : 15;
+        f.imgRepeat.tooltip = f.options.PlayRepeats ? "Play Repeats" : "Ignore Repeats";
         f.imgRepeat.enabled = true;
     }
     SetToolbarButton(f, "REPEAT", std::to_string(f.imgRepeat.picture), f.imgRepeat.tooltip,
@@ -93,14 +93,14 @@ void UpdateRepeatButton(Form1& f) {
 }
 
 void RestoreHandButton(Form1& f) {
-    if (f.HandMode >= 20 && f.HandMode <= 22) {
-        f.HandMode = static_cast<std::int16_t>(f.HandMode - 3);
+    if (f.options.HandMode >= 20 && f.options.HandMode <= 22) {
+        f.options.HandMode = static_cast<std::int16_t>(f.options.HandMode - 3);
     }
     static const char* const kTips[] = {"Hands Together", "Left Hand", "Right Hand"};
-    if (f.HandMode >= kHandsTogether && f.HandMode <= kRightHand) {
-        f.imgHand.tooltip = kTips[f.HandMode - kHandsTogether];
+    if (f.options.HandMode >= kHandsTogether && f.options.HandMode <= kRightHand) {
+        f.imgHand.tooltip = kTips[f.options.HandMode - kHandsTogether];
     }
-    f.imgHand.picture = f.HandMode;
+    f.imgHand.picture = f.options.HandMode;
     f.imgHand.enabled = true;
     SetToolbarButton(f, "HAND", std::to_string(f.imgHand.picture), f.imgHand.tooltip, true);
 }

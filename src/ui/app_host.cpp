@@ -1,6 +1,8 @@
 #include "ui/app_host.h"
 
 #include "app/directory_button.h"
+#include "app/playback_control.h"
+#include "app/run_view.h"
 #include "app/window_startup.h"
 #include "engrave/draw_music.h"
 #include "engrave/replay.h"
@@ -8,8 +10,6 @@
 #include "midi/midi_input.h"
 #include "midi/midi_output.h"
 #include "midi/sounding_notes.h"
-#include "perform/judge.h"
-#include "perform/playback_control.h"
 #include "ui/directory_dialog.h"
 #include "ui/image_list.h"
 #include "ui/midi_dialog.h"

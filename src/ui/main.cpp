@@ -1,10 +1,10 @@
 // scorvia: the program. Opens the main window, optionally on a score file or a level number.
 
+#include "app/run_control.h"
 #include "app/score_open.h"
 #include "app/toolbar.h"
 #include "midi/loopback/loopback_driver.h"
 #include "midi/system_midi_driver.h"
-#include "perform/run_control.h"
 #include "state/form1.h"
 #include "ui/app_host.h"
 #include "ui/exercise_control.h"

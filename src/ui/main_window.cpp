@@ -3,13 +3,13 @@
 #include "app/computer_keyboard.h"
 #include "app/layout.h"
 #include "app/panel_controls.h"
+#include "app/playback_control.h"
+#include "app/run_control.h"
 #include "app/toolbar.h"
 #include "app/window_startup.h"
 #include "midi/midi_devices.h"
 #include "midi/smf_writer.h"
 #include "midi/synth/offline_render.h"
-#include "perform/playback_control.h"
-#include "perform/run_control.h"
 #include "pointing/score_pointing.h"
 #include "state/form1_controls.h"
 #include "ui/app_host.h"
@@ -703,7 +703,7 @@ bool MainWindow::HandleKey(QKeyEvent* event) {
         return false;
     }
     // Scrolling, outside a run (a run moves the view itself).
-    if (!m_form.RunActive && m_form.ScoreShown && mods == Qt::NoModifier) {
+    if (!m_form.run.RunActive && m_form.ScoreShown && mods == Qt::NoModifier) {
         const float page = ViewHeightUnits(m_form) * 0.9f;
         std::function<void()> scroll;
         switch (key) {
@@ -781,7 +781,7 @@ void MainWindow::dropEvent(QDropEvent* event) {
 // --- opening scores -------------------------------------------------------------------------------
 
 void MainWindow::ChooseScoreFile() {
-    if (m_form.RunActive) {
+    if (m_form.run.RunActive) {
         return;
     }
     const QString path = QFileDialog::getOpenFileName(
@@ -792,7 +792,7 @@ void MainWindow::ChooseScoreFile() {
 }
 
 void MainWindow::OpenScore(const QString& path) {
-    if (!m_opener || m_form.RunActive) {
+    if (!m_opener || m_form.run.RunActive) {
         return;
     }
     const std::string file = path.toStdString();
@@ -800,7 +800,7 @@ void MainWindow::OpenScore(const QString& path) {
 }
 
 bool MainWindow::ExportMidi(const QString& path) {
-    if (!m_form.ScoreLoaded || m_form.RunActive) {
+    if (!m_form.ScoreLoaded || m_form.run.RunActive) {
         return false;
     }
     const double tempo = TempoOfForm(m_form);
@@ -819,7 +819,7 @@ bool MainWindow::ExportMidi(const QString& path) {
 }
 
 bool MainWindow::ExportAudio(const QString& path) {
-    if (!m_form.ScoreLoaded || m_form.RunActive) {
+    if (!m_form.ScoreLoaded || m_form.run.RunActive) {
         return false;
     }
     const PlaybackQueue queue = BuildQueueForForm(m_form, TempoOfForm(m_form));

@@ -1,12 +1,12 @@
 // Hostile inputs: scores, archives, MIDI and event files built to break the program. Each must give
 // a clear error or a sane result; the large ones are generated here rather than stored.
 
+#include "app/judge_runner.h"
+#include "app/playback_control.h"
 #include "app/score_loader.h"
 #include "engrave/draw_music.h"
 #include "engrave/recording_canvas.h"
 #include "model/score_document.h"
-#include "perform/judge_runner.h"
-#include "perform/playback_control.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -32,7 +32,7 @@ struct OneRealization : DocumentSource {
     }
 };
 
-std::string Score(const std::string& attributes, const std::string& measures) {
+std::string ScoreXml(const std::string& attributes, const std::string& measures) {
     return "<?xml version=\"1.0\"?><score-partwise version=\"4.0\"><part-list><score-part id=\"P1\">"
            "<part-name>P</part-name></score-part></part-list><part id=\"P1\"><measure number=\"1\">"
            "<attributes>" +
@@ -76,7 +76,7 @@ void Load(Loaded& out, const std::string& bytes, DocumentSource& source) {
     if (!loaded) {
         return;
     }
-    out.form.Document = loaded.document;
+    out.form.score.Document = loaded.document;
     out.form.ScoreLoaded = true;
     out.form.ServerBase = "http://server.invalid";
     ReadLoadedScore(out.form, source, nullptr);
@@ -184,10 +184,10 @@ TEST(Robustness, HostileNumbersInScoresGiveSaneResults) {
     const std::string four = Repeat(Note("C", 4, "1"), 4);
     // A tempo of 0 or 10^9 is no tempo: the score plays, and the metronome clicks, at the tempo box's.
     const auto tempo = [&](const std::string& value) {
-        return Score(plain,
-                     "<direction><direction-type><metronome><beat-unit>quarter</beat-unit><per-minute>" +
-                         value + "</per-minute></metronome></direction-type><sound tempo=\"" + value +
-                         "\"/></direction>" + four);
+        return ScoreXml(plain,
+                        "<direction><direction-type><metronome><beat-unit>quarter</beat-unit><per-minute>" +
+                            value + "</per-minute></metronome></direction-type><sound tempo=\"" + value +
+                            "\"/></direction>" + four);
     };
     const auto playsAtTheBoxTempo = [](const Loaded& l) {
         EXPECT_EQ(l.form.engraving.ScoreTempo, 0);
@@ -210,52 +210,56 @@ TEST(Robustness, HostileNumbersInScoresGiveSaneResults) {
     };
     const std::vector<ScoreCase> cases = {
         // Divisions that cannot be used are ignored: the part keeps one division a quarter.
-        {"divisions 0", Score("<divisions>0</divisions>", four), firstDuration(48)},
-        {"divisions negative", Score("<divisions>-4</divisions>", four), firstDuration(48)},
-        {"divisions 1e9", Score("<divisions>1000000000</divisions>", four), firstDuration(48)},
-        {"duration negative", Score(plain, Note("C", 4, "-5") + four), firstDuration(0)},
-        {"duration 1e9 is read as none", Score(plain, Note("C", 4, "1000000000") + four), firstDuration(0)},
+        {"divisions 0", ScoreXml("<divisions>0</divisions>", four), firstDuration(48)},
+        {"divisions negative", ScoreXml("<divisions>-4</divisions>", four), firstDuration(48)},
+        {"divisions 1e9", ScoreXml("<divisions>1000000000</divisions>", four), firstDuration(48)},
+        {"duration negative", ScoreXml(plain, Note("C", 4, "-5") + four), firstDuration(0)},
+        {"duration 1e9 is read as none", ScoreXml(plain, Note("C", 4, "1000000000") + four),
+         firstDuration(0)},
         {"backup and forward 1e9",
-         Score(plain, Note("C", 4, "1") + "<backup><duration>1000000000</duration></backup>" +
-                          "<forward><duration>1000000000</duration></forward>" + four),
+         ScoreXml(plain, Note("C", 4, "1") + "<backup><duration>1000000000</duration></backup>" +
+                             "<forward><duration>1000000000</duration></forward>" + four),
          nullptr},
         // Read as the nearest octave the program takes.
         {"octave 1000",
-         Score(plain, Note("C", 1000, "1") + Note("C", 9, "1") + Note("C", -1000, "1") + Note("C", 0, "1")),
+         ScoreXml(plain,
+                  Note("C", 1000, "1") + Note("C", 9, "1") + Note("C", -1000, "1") + Note("C", 0, "1")),
          [](const Loaded& l) {
              ASSERT_EQ(l.form.score.Notes.size(), 4u);
              EXPECT_EQ(l.form.score.Notes[0].KeyIndex, l.form.score.Notes[1].KeyIndex);
              EXPECT_EQ(l.form.score.Notes[2].KeyIndex, l.form.score.Notes[3].KeyIndex);
          }},
         {"alter 1e9",
-         Score(plain, "<note><pitch><step>C</step><alter>1000000000</alter><octave>4</octave></pitch>"
-                      "<duration>1</duration><type>quarter</type><accidental>sharp</accidental></note>"),
+         ScoreXml(plain, "<note><pitch><step>C</step><alter>1000000000</alter><octave>4</octave></pitch>"
+                         "<duration>1</duration><type>quarter</type><accidental>sharp</accidental></note>"),
          [](const Loaded& l) { EXPECT_EQ(l.form.score.Notes.at(0).KeyIndex, 42); }},
         {"fifths 1e6 and cancel 2^31",
-         Score("<divisions>1</divisions><key><fifths>1000000</fifths></key><key><cancel>2147483648</cancel>"
-               "<fifths>2</fifths></key><clef><sign>G</sign><line>2</line></clef>",
-               four),
+         ScoreXml(
+             "<divisions>1</divisions><key><fifths>1000000</fifths></key><key><cancel>2147483648</cancel>"
+             "<fifths>2</fifths></key><clef><sign>G</sign><line>2</line></clef>",
+             four),
          nullptr},
         {"octave shift size 1e7",
-         Score(plain,
-               "<direction><direction-type><octave-shift type=\"down\" size=\"10000000\"/></direction-type>"
-               "</direction>" +
-                   four),
+         ScoreXml(
+             plain,
+             "<direction><direction-type><octave-shift type=\"down\" size=\"10000000\"/></direction-type>"
+             "</direction>" +
+                 four),
          nullptr},
         {"tuplet 0:0",
-         Score(plain,
-               Repeat(Note("C", 4, "1", "") + "", 1) +
-                   "<note><pitch><step>D</step><octave>4</octave></pitch><duration>1</duration>"
-                   "<type>eighth</type><time-modification><actual-notes>0</actual-notes>"
-                   "<normal-notes>0</normal-notes></time-modification><notations><tuplet type=\"start\"/>"
-                   "</notations></note>"),
+         ScoreXml(plain,
+                  Repeat(Note("C", 4, "1", "") + "", 1) +
+                      "<note><pitch><step>D</step><octave>4</octave></pitch><duration>1</duration>"
+                      "<type>eighth</type><time-modification><actual-notes>0</actual-notes>"
+                      "<normal-notes>0</normal-notes></time-modification><notations><tuplet type=\"start\"/>"
+                      "</notations></note>"),
          nullptr},
         {"tempo 0 played", tempo("0"), playsAtTheBoxTempo},
         {"tempo 1e9 played", tempo("1000000000"), playsAtTheBoxTempo},
         {"time 0/0 and 1e9/1e9",
-         Score("<divisions>1</divisions><time><beats>0</beats><beat-type>0</beat-type></time>"
-               "<time><beats>1000000000</beats><beat-type>1000000000</beat-type></time>",
-               four),
+         ScoreXml("<divisions>1</divisions><time><beats>0</beats><beat-type>0</beat-type></time>"
+                  "<time><beats>1000000000</beats><beat-type>1000000000</beat-type></time>",
+                  four),
          nullptr},
         {"layout numbers near 2^31",
          "<score-partwise "
@@ -284,18 +288,18 @@ TEST(Robustness, HostileNumbersInScoresGiveSaneResults) {
                            false),
          nullptr, 40},
         {"100,000 notes in one chord",
-         Score(plain,
-               Note("C", 4, "1") + Repeat("<note><chord/><pitch><step>E</step><octave>4</octave></pitch>"
-                                          "<duration>1</duration><type>quarter</type></note>",
-                                          99999)),
+         ScoreXml(plain,
+                  Note("C", 4, "1") + Repeat("<note><chord/><pitch><step>E</step><octave>4</octave></pitch>"
+                                             "<duration>1</duration><type>quarter</type></note>",
+                                             99999)),
          [](const Loaded& l) { EXPECT_EQ(l.form.score.NoteCount, 100000); }},
         // The layout pass gives the measure a width that follows its notes, far past any page.
-        {"100,000 notes in one measure", Score(plain, Repeat(Note("C", 4, "1"), 100000)),
+        {"100,000 notes in one measure", ScoreXml(plain, Repeat(Note("C", 4, "1"), 100000)),
          [](const Loaded& l) { EXPECT_EQ(l.form.score.NoteCount, 100000); }},
         {"10,000 staves",
-         Score("<divisions>1</divisions><staves>10000</staves>",
-               Note("C", 4, "1", "") + "<note><pitch><step>C</step><octave>4</octave></pitch>"
-                                       "<duration>1</duration><staff>9999</staff></note>"),
+         ScoreXml("<divisions>1</divisions><staves>10000</staves>",
+                  Note("C", 4, "1", "") + "<note><pitch><step>C</step><octave>4</octave></pitch>"
+                                          "<duration>1</duration><staff>9999</staff></note>"),
          nullptr},
     };
     for (const ScoreCase& c : cases) {
@@ -314,7 +318,7 @@ TEST(Robustness, HostileNumbersInScoresGiveSaneResults) {
 
 TEST(Robustness, RealizationsNamedManyTimesKeepTheNoteNumbering) {
     OneRealization source;
-    source.bytes = Score("<divisions>4</divisions>", Repeat(Note("D", 5, "1"), 3));
+    source.bytes = ScoreXml("<divisions>4</divisions>", Repeat(Note("D", 5, "1"), 3));
     const std::string reference =
         "<direction><direction-type><words>XML turn.xml</words></direction-type></direction>";
     // 25,000 references to one realization, each before a score note of its own measure.
@@ -352,7 +356,7 @@ TEST(Robustness, RealizationsNamedManyTimesKeepTheNoteNumbering) {
     EXPECT_EQ(l.form.engraving.NotesCounted, l.form.score.NoteCount);
     // A "realization" as long as a score is not an ornament: fetched once, read nowhere.
     OneRealization longOne;
-    longOne.bytes = Score("<divisions>1</divisions>", Repeat(Note("D", 5, "1"), 300));
+    longOne.bytes = ScoreXml("<divisions>1</divisions>", Repeat(Note("D", 5, "1"), 300));
     Loaded withLong;
     Load(withLong, xml, longOne);
     EXPECT_EQ(longOne.fetches, 1);

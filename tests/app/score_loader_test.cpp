@@ -120,7 +120,7 @@ TEST_F(LoaderTest, OfflineRemoteScoreShowsTheMessageAndChangesNothing) {
         EXPECT_EQ(f.ProgressBar1.visible, before.ProgressBar1.visible);
         EXPECT_EQ(f.imgMode.picture, before.imgMode.picture);
         EXPECT_EQ(f.LevelNumber, before.LevelNumber) << c.name << ": no level file instead";
-        EXPECT_EQ(f.Document, nullptr);
+        EXPECT_EQ(f.score.Document, nullptr);
         EXPECT_TRUE(host.calls.empty());
     }
 }
@@ -139,27 +139,27 @@ TEST_F(LoaderTest, LoadedScoreIsReadEngravedAndShown) {
     form.FilePath = "https://example.org/xml/piece.xml";
     form.view.FollowOffset = 30;
     form.view.ScrollOffset = 12.5f;
-    form.FollowTarget = 9;
+    form.run.FollowTarget = 9;
     form.engraving.BeatUnit = "h";
     form.engraving.ViewTop = 3;
     form.PointedMeasure = 4;
-    form.range.FirstMeasureNumber = 0;
+    form.score.range.FirstMeasureNumber = 0;
     form.Timer1.enabled = true;
     ScoreLoaderServices services = Services();
     EXPECT_EQ(LoadNextLevel(form, services).code, LoadErrorCode::None);
     EXPECT_EQ(host.calls, (std::vector<std::string>{"ClearPicture", "DrawMusic(true)"}));
     EXPECT_EQ(form.engraving.BeatUnit, "q");
     EXPECT_EQ(form.engraving.ViewTop, 0);
-    EXPECT_EQ(form.FollowTarget, 0);
+    EXPECT_EQ(form.run.FollowTarget, 0);
     EXPECT_TRUE(form.ScoreLoaded);
     EXPECT_TRUE(form.ScoreShown);
-    EXPECT_NE(form.Document, nullptr);
+    EXPECT_NE(form.score.Document, nullptr);
     EXPECT_EQ(form.score.NoteCount, 1);
     EXPECT_EQ(form.score.Notes[0].KeyIndex, 46);
     EXPECT_EQ(form.view.FollowOffset, 0);
     EXPECT_EQ(form.view.ScrollOffset, 0);
     EXPECT_EQ(form.PointedMeasure, 0);
-    EXPECT_EQ(form.range.FirstMeasureNumber, 1);
+    EXPECT_EQ(form.score.range.FirstMeasureNumber, 1);
     EXPECT_EQ(form.lblPage.text, "0");
     EXPECT_EQ(form.Picture1.backColour, 0xC0C0C0u);
     EXPECT_EQ(form.imgMode.picture, 6);
@@ -223,7 +223,7 @@ TEST_F(LoaderTest, FailureEnablesTheControlsAndReturnsTheReason) {
         EXPECT_TRUE(host.calls.empty()) << c.name;
         EXPECT_FALSE(f.ScoreLoaded) << c.name;
         EXPECT_TRUE(f.CanQuit);
-        EXPECT_TRUE(f.Stopped);
+        EXPECT_TRUE(f.run.Stopped);
         for (const Control* control :
              {&f.imgStart, &f.imgPlayMusic, &f.imgOptions, &f.Image6, &f.imgMode, &f.imgStat}) {
             EXPECT_TRUE(control->enabled) << c.name;

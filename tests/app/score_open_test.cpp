@@ -56,7 +56,7 @@ TEST(OpenScore, ALoadedScoreEnablesTheRunButtonsAndTakesTheWholeScoreAsRange) {
     EXPECT_TRUE(w.host.messages.empty());
     EXPECT_TRUE(w.f.ScoreLoaded);
     EXPECT_TRUE(w.f.ScoreShown);
-    EXPECT_TRUE(w.f.Stopped);
+    EXPECT_TRUE(w.f.run.Stopped);
     EXPECT_FALSE(w.f.BusyPointer);
     EXPECT_TRUE(w.f.fraVSlide.visible);
     for (const char* key : {"START", "PLAY", "PIANO", "STATS", "DIRECTORY"}) {
@@ -66,9 +66,9 @@ TEST(OpenScore, ALoadedScoreEnablesTheRunButtonsAndTakesTheWholeScoreAsRange) {
     }
     EXPECT_TRUE(w.f.imgStart.enabled);
     EXPECT_EQ(w.f.imgStart.picture, 25);
-    EXPECT_TRUE(RangeIsWholeScore(w.f.range));
-    EXPECT_EQ(w.f.range.RangeEndOrdinal, 144);
-    EXPECT_EQ(w.f.lblMeasStart.text, std::to_string(w.f.range.RangeStartMeasure));
+    EXPECT_TRUE(RangeIsWholeScore(w.f.score.range));
+    EXPECT_EQ(w.f.score.range.RangeEndOrdinal, 144);
+    EXPECT_EQ(w.f.lblMeasStart.text, std::to_string(w.f.score.range.RangeStartMeasure));
     EXPECT_TRUE(w.f.lblMeasStart.enabled);
     EXPECT_EQ(w.host.Count("DrawMusic(true)"), 1);
 }
@@ -89,7 +89,7 @@ TEST(OpenScore, AFailedLoadIsReportedAndKeepsTheScoreThatWasLoaded) {
         const std::string good = w.folder.Write("good.xml", TwoMeasures());
         w.Open(good);
         ASSERT_TRUE(w.f.ScoreLoaded);
-        const PracticeRange range = w.f.range;
+        const PracticeRange range = w.f.score.range;
         w.host.calls.clear();
         w.Open(w.folder.Write(c.name, c.bytes));
         ASSERT_EQ(w.host.messages.size(), 1u) << c.name;
@@ -103,13 +103,13 @@ TEST(OpenScore, AFailedLoadIsReportedAndKeepsTheScoreThatWasLoaded) {
         EXPECT_TRUE(w.f.ScoreLoaded) << c.name;
         EXPECT_TRUE(w.f.ScoreShown) << c.name;
         EXPECT_EQ(w.f.FilePath, good);
-        EXPECT_EQ(w.f.range.RangeEndMeasure, range.RangeEndMeasure);
-        EXPECT_EQ(w.f.range.RangeEndOrdinal, range.RangeEndOrdinal);
+        EXPECT_EQ(w.f.score.range.RangeEndMeasure, range.RangeEndMeasure);
+        EXPECT_EQ(w.f.score.range.RangeEndOrdinal, range.RangeEndOrdinal);
         EXPECT_TRUE(w.Button("START")) << c.name;
         EXPECT_TRUE(w.Button("DIRECTORY"));
         EXPECT_FALSE(w.f.BusyPointer);
         EXPECT_TRUE(w.f.Enabled);
-        EXPECT_TRUE(w.f.Stopped);
+        EXPECT_TRUE(w.f.run.Stopped);
         EXPECT_EQ(w.host.Count("PaintTitle"), 0) << c.name;
     }
 }
@@ -140,15 +140,15 @@ TEST(OpenScore, AMissingFileWithoutLevelFilesIsReportedAsNotFound) {
 TEST(OpenScore, AShorterScoreDoesNotKeepTheLongerOnesEnd) {
     OpenWindow w;
     w.Open(w.folder.Write("two.xml", TwoMeasures()));
-    EXPECT_EQ(w.f.range.ScoreLastOrdinal, 144);
+    EXPECT_EQ(w.f.score.range.ScoreLastOrdinal, 144);
     w.Open(w.folder.Write("one.xml", Score(Measure(1, kDiv4 + Note("G4", 4)))));
-    EXPECT_EQ(w.f.range.ScoreLastOrdinal, 0);
-    EXPECT_TRUE(RangeIsWholeScore(w.f.range));
+    EXPECT_EQ(w.f.score.range.ScoreLastOrdinal, 0);
+    EXPECT_TRUE(RangeIsWholeScore(w.f.score.range));
 }
 
 TEST(OpenScore, NothingOpensDuringARun) {
     OpenWindow w;
-    w.f.RunActive = true;
+    w.f.run.RunActive = true;
     int loads = 0;
     OpenScoreFile(w.f, w.host, w.folder.Write("two.xml", TwoMeasures()), [&](Form1&) {
         ++loads;

@@ -17,9 +17,9 @@ struct RatedWindow {
         f.engraving.TimeBeats = "4";
         f.engraving.TimeBeatType = "4";
         f.lblCorrect.text = "";
-        f.ChordsDone = 3;
-        f.TimeIntervals = {0, 10, 10};
-        f.TimePositions = {0, 1, 2};
+        f.run.ChordsDone = 3;
+        f.run.TimeIntervals = {0, 10, 10};
+        f.run.TimePositions = {0, 1, 2};
     }
     void Mark(std::int16_t mark) {
         for (std::int32_t i = 0; i < f.score.NoteCount; ++i) {
@@ -30,7 +30,7 @@ struct RatedWindow {
 
 TEST(TimeAccuracy, NothingJudgedLeavesTheCountAloneAndScoresZero) {
     RatedWindow w;
-    w.f.NotesPlayed = 2;
+    w.f.run.NotesPlayed = 2;
     const TimingFigures t = RateLastRun(w.f);
     EXPECT_EQ(w.f.lblCorrect.text, ""); // not made up as 1
     EXPECT_EQ(w.f.lblNotes.text, "0");
@@ -44,8 +44,8 @@ TEST(TimeAccuracy, NothingJudgedLeavesTheCountAloneAndScoresZero) {
 TEST(TimeAccuracy, LabelsAfterARun) {
     RatedWindow w;
     w.Mark(1);
-    w.f.NotesPlayed = 3;
-    w.f.Mode = kModePlay;
+    w.f.run.NotesPlayed = 3;
+    w.f.options.Mode = kModePlay;
     for (std::int32_t i = 0; i < 3; ++i) {
         w.f.score.Notes[i].HeldRatioPass1 = 10;
     }
@@ -56,7 +56,7 @@ TEST(TimeAccuracy, LabelsAfterARun) {
     EXPECT_EQ(w.f.lblNotes.text, "100");
     EXPECT_EQ(w.f.lblScore.text, "99");
     // Samples beyond the completed chords were never timed.
-    w.f.TimeIntervals = {0, 10, 10, 99};
+    w.f.run.TimeIntervals = {0, 10, 10, 99};
     EXPECT_EQ(LastRunFigures(w.f).pulse, 10);
 }
 

@@ -30,7 +30,7 @@ struct LoadedWindow {
 TEST(RunButtons, StartAndPlayButtonsFollowTheRun) {
     LoadedWindow w;
     ToolbarMus_ButtonClick(w.f, w.host, "START");
-    ASSERT_TRUE(w.f.RunActive);
+    ASSERT_TRUE(w.f.run.RunActive);
     EXPECT_EQ(w.B("START").image, "STOP");
     EXPECT_EQ(w.B("START").tooltip, "Stop");
     EXPECT_EQ(w.B("PLAY").image, "PLAYDIS");
@@ -39,8 +39,8 @@ TEST(RunButtons, StartAndPlayButtonsFollowTheRun) {
     EXPECT_TRUE(w.B("PIANO").enabled);
 
     ToolbarMus_ButtonClick(w.f, w.host, "START");
-    EXPECT_FALSE(w.f.RunActive);
-    EXPECT_TRUE(w.f.Stopped);
+    EXPECT_FALSE(w.f.run.RunActive);
+    EXPECT_TRUE(w.f.run.Stopped);
     EXPECT_EQ(w.B("START").image, "START");
     EXPECT_EQ(w.B("START").tooltip, "Start");
     EXPECT_EQ(w.B("PLAY").image, "PLAY");
@@ -53,10 +53,10 @@ TEST(RunButtons, StartAndPlayButtonsFollowTheRun) {
 TEST(RunButtons, PlayDuringARunActsAsAStop) {
     LoadedWindow w;
     ToolbarMus_ButtonClick(w.f, w.host, "START");
-    ASSERT_TRUE(w.f.RunActive);
+    ASSERT_TRUE(w.f.run.RunActive);
     ToolbarMus_ButtonClick(w.f, w.host, "PLAY");
-    EXPECT_FALSE(w.f.RunActive);
-    EXPECT_TRUE(w.f.Stopped);
+    EXPECT_FALSE(w.f.run.RunActive);
+    EXPECT_TRUE(w.f.run.Stopped);
     EXPECT_EQ(w.host.Count("StartPlayback"), 0);
     EXPECT_EQ(w.B("START").image, "START");
     EXPECT_TRUE(w.B("START").enabled);

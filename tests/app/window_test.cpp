@@ -85,10 +85,10 @@ TEST(Closing, BusyWindowRefusesFourTimesThenCloses) {
 
 TEST(Closing, AnsweringNoDuringARunKeepsTheRunAndItsDevices) {
     Window w;
-    w.f.RunActive = true;
+    w.f.run.RunActive = true;
     w.host.answers = {PromptAnswer::No};
     EXPECT_FALSE(Form1_Unload(w.f, w.host));
-    EXPECT_TRUE(w.f.RunActive);
+    EXPECT_TRUE(w.f.run.RunActive);
     EXPECT_EQ(w.host.Count("CloseMidiIn"), 0);
     EXPECT_EQ(w.host.messages.back(), "Are you sure you want to quit?");
     w.host.answers = {PromptAnswer::Yes};
@@ -104,7 +104,7 @@ TEST(Options, ModeCyclesAndGuideModeOnlyInTheThird) {
     std::vector<std::string> tips;
     for (int i = 0; i < 3; ++i) {
         ToolbarMus_ButtonClick(w.f, w.host, "MODE");
-        seen.emplace_back(w.f.Mode, w.f.GuideMode);
+        seen.emplace_back(w.f.options.Mode, w.f.options.GuideMode);
         tips.push_back(FindToolbarButton(w.f, "MODE")->tooltip);
     }
     EXPECT_EQ(seen, (std::vector<std::pair<std::int16_t, bool>>{{24, false}, {46, true}, {23, false}}));
@@ -139,19 +139,19 @@ TEST(Options, TogglesKeepPictureAndTooltipInStep) {
             EXPECT_EQ(FindToolbarButton(w.f, c.key)->tooltip, tip) << c.key;
         }
     }
-    EXPECT_FALSE(w.f.ShowKeys);
-    EXPECT_FALSE(w.f.ShowPlayed);
+    EXPECT_FALSE(w.f.options.ShowKeys);
+    EXPECT_FALSE(w.f.options.ShowPlayed);
     ToolbarMus_ButtonClick(w.f, w.host, "KEYS");
     EXPECT_EQ(w.f.KeysMode, kKeysAndPlayed);
-    EXPECT_TRUE(w.f.ShowKeys && w.f.ShowPlayed);
+    EXPECT_TRUE(w.f.options.ShowKeys && w.f.options.ShowPlayed);
 }
 
 TEST(Options, HelpDuringARunAnsweredNoLeavesItGoing) {
     Window w;
-    w.f.RunActive = true;
+    w.f.run.RunActive = true;
     w.host.answers = {PromptAnswer::No};
     Image7_Click(w.f, w.host);
-    EXPECT_TRUE(w.f.RunActive);
+    EXPECT_TRUE(w.f.run.RunActive);
     EXPECT_EQ(w.host.Count("PaintTitle"), 1); // only the one of Load
 }
 
@@ -199,7 +199,7 @@ TEST(Layout, ResizePlacesTheParts) {
 
 TEST(Layout, ResizeDuringARunPutsTheViewBackAtTheTop) {
     Window w;
-    w.f.RunActive = true;
+    w.f.run.RunActive = true;
     w.f.view.FollowOffset = 300;
     w.f.view.ScrollOffset = 12.5f;
     w.f.RangeSet = false;

@@ -1,8 +1,8 @@
 // The play command end to end: the printed queue of small scores, the standard MIDI file read back
 // by the judge's reader, and the rendered audio.
 
+#include "app/judge_runner.h"
 #include "midi/synth/offline_render.h"
-#include "perform/judge_runner.h"
 
 #include <gtest/gtest.h>
 

@@ -87,7 +87,7 @@ std::string TwoMeasures(const std::string& second, const std::string& third = ""
     if (!third.empty()) {
         m += Measure(3, 400, third, thirdNewSystem);
     }
-    return Score(m);
+    return ScoreXml(m);
 }
 
 struct Case {
@@ -172,12 +172,12 @@ TEST(Curves, GoldenDisplayLists) {
              Note("G", 4, 300, "half", kUp + Notations("<tied type=\"stop\"/>"), 2)),
          {"tie-up 212 155 188 8"}},
         {"a beam from the upper staff to the lower keeps both stem ends (staff distance 60: Y2 = 140)",
-         Score(Measure(1, 80, Attributes(true)) +
-                   Measure(2, 400,
-                           Note("E", 5, 50, "eighth", Stem("up", -30) + Beam(1, "begin")) +
-                               Note("C", 3, 90, "eighth",
-                                    "<stem default-y=\"40\">up</stem><staff>2</staff>" + Beam(1, "end"))),
-               60),
+         ScoreXml(Measure(1, 80, Attributes(true)) +
+                      Measure(2, 400,
+                              Note("E", 5, 50, "eighth", Stem("up", -30) + Beam(1, "begin")) +
+                                  Note("C", 3, 90, "eighth",
+                                       "<stem default-y=\"40\">up</stem><staff>2</staff>" + Beam(1, "end"))),
+                  60),
          {"polygon 161 169 201 199 201 204 161 174"}},
         {"a tie never ended stops at the next strike of its key",
          TwoMeasures(Note("G", 4, 100, "quarter", kUp + Notations("<tied type=\"start\"/>")) +

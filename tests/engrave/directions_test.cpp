@@ -33,7 +33,7 @@ int IndexOf(const std::vector<DrawCommand>& commands, const std::string& text) {
 TEST(Directions, WordsPrintInTheTextFontFromTheNoteTheyStandBefore) {
     const std::string words = Direction("<words default-y=\"40\" font-weight=\"bold\">Allegro</words>",
                                         "<staff>1</staff>", "above");
-    Engraved e(Score(Measure(1, 300, Attributes() + words + Note("C", 5, 60))));
+    Engraved e(ScoreXml(Measure(1, 300, Attributes() + words + Note("C", 5, 60))));
     EXPECT_EQ(e.Texts("Allegro"), (Points{{(kL + 60) * 15, (kT - 40 + 30) * 15}}));
     const auto commands = e.Commands();
     const int at = IndexOf(commands, "Allegro");
@@ -51,7 +51,7 @@ TEST(Directions, RightJustifiedWordsEndAtTheirPlace) {
     // Without a picture a text is half an em per character wide: 4 x 14 x 4/3 / 2 units.
     const std::string words =
         Direction("<words default-x=\"200\" default-y=\"40\" justify=\"right\">rit.</words>");
-    Engraved e(Score(Measure(1, 300, Attributes() + words + Note("C", 5, 60))));
+    Engraved e(ScoreXml(Measure(1, 300, Attributes() + words + Note("C", 5, 60))));
     const int width = 4 * 14 * 4 / 3 / 2;
     EXPECT_EQ(e.Texts("rit."), (Points{{(kL + 200 - width) * 15, (kT - 10) * 15}}));
 }
@@ -59,7 +59,7 @@ TEST(Directions, RightJustifiedWordsEndAtTheirPlace) {
 TEST(Directions, DynamicsGlyphsAndTheVelocityOfTheFollowingNotes) {
     const std::string mf = Direction("<dynamics default-x=\"30\" default-y=\"-80\"><mf/></dynamics>",
                                      "<staff>1</staff><sound dynamics=\"90\"/>", "below");
-    Engraved e(Score(Measure(1, 300, Attributes() + Note("C", 5, 10) + mf + Note("C", 5, 60))));
+    Engraved e(ScoreXml(Measure(1, 300, Attributes() + Note("C", 5, 10) + mf + Note("C", 5, 60))));
     EXPECT_EQ(e.Texts("F"), (Points{{(kL + 30) * 15, (kT + 80 - 18) * 15}}));
     EXPECT_EQ(e.NoteAt(0).Dynamics, 80); // before any sound dynamics
     EXPECT_EQ(e.NoteAt(1).Dynamics, 90);
@@ -80,7 +80,7 @@ TEST(Directions, TextsMoveAwayFromTheNotesAndFromEachOtherByTheirOverlap) {
     // C4: head centre 90 below the staff origin, up stem. The p below the staff would touch the
     // head; it moves down by the overlap, and a second p at the same place moves below the first.
     const std::string p = Direction("<dynamics default-x=\"56\" default-y=\"-60\"><p/></dynamics>");
-    Engraved e(Score(Measure(1, 300, Attributes() + p + p + Note("C", 4, 60))));
+    Engraved e(ScoreXml(Measure(1, 300, Attributes() + p + p + Note("C", 4, 60))));
     const Points found = e.Texts("p");
     ASSERT_EQ(found.size(), 2u);
     const int y0 = kT + 60 - 18;   // as the file places it: ink 186..204 against the head's 184..196
@@ -92,7 +92,7 @@ TEST(Directions, TextsMoveAwayFromTheNotesAndFromEachOtherByTheirOverlap) {
 TEST(Directions, CrescendoOpensToItsStopSpread) {
     const std::string start = Direction("<wedge default-y=\"-70\" spread=\"0\" type=\"crescendo\"/>");
     const std::string stop = Direction("<wedge spread=\"15\" type=\"stop\"/>");
-    Engraved e(Score(Measure(1, 300, Attributes() + start + Note("C", 5, 60) + Note("C", 5, 160) + stop)));
+    Engraved e(ScoreXml(Measure(1, 300, Attributes() + start + Note("C", 5, 60) + Note("C", 5, 160) + stop)));
     const int x1 = kL + 60, y = kT + 70 + 40, x2 = kL + 160 + 14;
     EXPECT_EQ(e.LinesAt(x1 * 15, y * 15, x2 * 15, 3262).size(), 1u); // y + 7.5, halves to even
     EXPECT_EQ(e.LinesAt(x1 * 15, y * 15, x2 * 15, 3038).size(), 1u); // y - 7.5
@@ -101,7 +101,7 @@ TEST(Directions, CrescendoOpensToItsStopSpread) {
 TEST(Directions, DiminuendoClosesFromItsStartSpread) {
     const std::string start = Direction("<wedge default-y=\"-70\" spread=\"16\" type=\"diminuendo\"/>");
     const std::string stop = Direction("<wedge spread=\"0\" type=\"stop\"/>");
-    Engraved e(Score(Measure(1, 300, Attributes() + start + Note("C", 5, 60) + Note("C", 5, 160) + stop)));
+    Engraved e(ScoreXml(Measure(1, 300, Attributes() + start + Note("C", 5, 60) + Note("C", 5, 160) + stop)));
     const int x1 = kL + 60, y = kT + 70 + 40, x2 = kL + 160 + 14;
     EXPECT_EQ(e.LinesAt(x1 * 15, (y + 8) * 15, x2 * 15, y * 15).size(), 1u);
     EXPECT_EQ(e.LinesAt(x1 * 15, (y - 8) * 15, x2 * 15, y * 15).size(), 1u);
@@ -110,8 +110,8 @@ TEST(Directions, DiminuendoClosesFromItsStartSpread) {
 TEST(Directions, OctaveBracketCrossesASystemBreakAndEndsAtItsLastNote) {
     const std::string start = Direction("<octave-shift default-y=\"30\" size=\"8\" type=\"down\"/>");
     const std::string stop = Direction("<octave-shift size=\"8\" type=\"stop\"/>");
-    Engraved e(Score(Measure(1, 300, Attributes() + start + Note("C", 6, 60)) +
-                     Measure(2, 300, Note("C", 6, 60) + stop + Note("C", 5, 160), true)));
+    Engraved e(ScoreXml(Measure(1, 300, Attributes() + start + Note("C", 6, 60)) +
+                        Measure(2, 300, Note("C", 6, 60) + stop + Note("C", 5, 160), true)));
     const int t2 = kT + 140;
     EXPECT_EQ(e.Texts("\u00C3"), (Points{{(kL + 60) * 15, (kT - 30) * 15}}));
     EXPECT_EQ(e.Texts("(\u00C3)"), (Points{{(kL + 20) * 15, (t2 - 30) * 15}}));
@@ -132,7 +132,7 @@ TEST(Directions, MetronomeMarkSetsTheBeatUnitAndTheScoreTempoSetsTheBoxOncePerLo
     const std::string mark = Direction("<metronome default-y=\"30\"><beat-unit>quarter</beat-unit>"
                                        "<per-minute>96</per-minute></metronome>",
                                        "<sound tempo=\"96\"/>", "above");
-    Engraved e(Score(Measure(1, 300, Attributes() + mark + Note("C", 5, 60))));
+    Engraved e(ScoreXml(Measure(1, 300, Attributes() + mark + Note("C", 5, 60))));
     // Over the note it stands before.
     EXPECT_EQ(e.Texts("q  \u00C8"), (Points{{(kL + 60) * 15, (kT - 30 + 20) * 15}}));
     EXPECT_EQ(e.Texts("96"), (Points{{(kL + 60 + 30) * 15, (kT - 30 + 15) * 15}}));
@@ -220,7 +220,7 @@ TEST(Credits, PrintOnceAtTheirSizesAndPlacesOnTheFirstSystem) {
         "<credit page=\"1\"><credit-words default-x=\"600\" default-y=\"60\" font-size=\"8\" "
         "valign=\"bottom\">Footer</credit-words></credit>";
     Engraved e(WithCredits(
-        Score(Measure(1, 300, Attributes() + Note("C", 5, 60)) + Measure(2, 300, Note("C", 5, 60), true)),
+        ScoreXml(Measure(1, 300, Attributes() + Note("C", 5, 60)) + Measure(2, 300, Note("C", 5, 60), true)),
         credits));
     // Widths without a picture: half an em per character. The page has no top margin: its places
     // come 40 units down to meet the systems, and each text's baseline (0.9 em below the top of
@@ -239,7 +239,7 @@ TEST(Credits, ACreditWithoutASizeEndsThePrinting) {
         "<credit page=\"1\"><credit-words default-y=\"1500\" font-size=\"20\">One"
         "</credit-words><credit-words default-y=\"1450\">Two</credit-words>"
         "<credit-words default-y=\"1400\" font-size=\"12\">Three</credit-words></credit>";
-    Engraved e(WithCredits(Score(Measure(1, 300, Attributes() + Note("C", 5, 60))), credits));
+    Engraved e(WithCredits(ScoreXml(Measure(1, 300, Attributes() + Note("C", 5, 60))), credits));
     EXPECT_EQ(e.Texts("One").size(), 1u);
     EXPECT_TRUE(e.Texts("Two").empty());
     EXPECT_TRUE(e.Texts("Three").empty());
@@ -280,7 +280,7 @@ TEST(NoteSigns, EachSignHasItsCodeAndGlyph) {
         {"<articulations><breath-mark/></articulations>", 0, ""},
     };
     for (const Case& c : cases) {
-        Engraved e(Score(Measure(1, 300, Attributes() + WithNotations(c.notations))));
+        Engraved e(ScoreXml(Measure(1, 300, Attributes() + WithNotations(c.notations))));
         EXPECT_EQ(e.NoteAt(0).SignKind, c.code) << c.notations;
         if (*c.glyph != 0) {
             EXPECT_EQ(e.Texts(c.glyph).size(), 1u) << c.notations;
@@ -292,13 +292,13 @@ TEST(NoteSigns, EachSignHasItsCodeAndGlyph) {
 
 TEST(NoteSigns, SignsWithAHeightStandWhereTheFileSays) {
     // An accent alone, then accent and staccato above: 15 units higher and 4 further left.
-    Engraved accent(Score(Measure(1, 300,
-                                  Attributes() + WithNotations("<articulations><accent default-y=\"20\"/>"
-                                                               "</articulations>"))));
+    Engraved accent(ScoreXml(Measure(1, 300,
+                                     Attributes() + WithNotations("<articulations><accent default-y=\"20\"/>"
+                                                                  "</articulations>"))));
     EXPECT_EQ(accent.Texts(">"), (Points{{(kL + 60) * 15, (kT - 20 - 13) * 15}}));
-    Engraved both(Score(Measure(1, 300,
-                                Attributes() + WithNotations("<articulations><accent default-y=\"20\"/>"
-                                                             "<staccato/></articulations>"))));
+    Engraved both(ScoreXml(Measure(1, 300,
+                                   Attributes() + WithNotations("<articulations><accent default-y=\"20\"/>"
+                                                                "<staccato/></articulations>"))));
     // The staccato gives no height of its own, so the accent's 20 and 15 more.
     EXPECT_EQ(both.Texts("\u00F9"), (Points{{(kL + 60 - 4) * 15, (kT - 35 - 13) * 15}}));
 }
@@ -309,7 +309,7 @@ TEST(NoteSigns, TrillOnTheLowerStaffStoresItsPlace) {
              "<stem default-y=\"-50\">down</stem><staff>2</staff><notations><ornaments><trill-mark "
              "default-y=\"20\"/>"
              "<accidental-mark>sharp</accidental-mark></ornaments></notations>");
-    Engraved e(Score(Measure(1, 300, Attributes(true) + note), 60));
+    Engraved e(ScoreXml(Measure(1, 300, Attributes(true) + note), 60));
     const int x = (kL + 60) * 15, y = (kT + 60 - 20 + 28) * 15;
     EXPECT_EQ(e.Texts("\u00D9"), (Points{{x, y}}));
     EXPECT_EQ(e.NoteAt(0).OrnamentKind, 5);
@@ -324,12 +324,12 @@ TEST(NoteSigns, TrillOnTheLowerStaffStoresItsPlace) {
 TEST(NoteSigns, SignsWithoutAHeightStandClearOfTheirNote) {
     // A staccato on a down-stem note goes above the head; a fermata above the staff.
     const std::string down = "<stem default-y=\"-50\">down</stem><staff>1</staff><notations>";
-    Engraved e(Score(Measure(1, 300,
-                             Attributes() +
-                                 Note("C", 5, 60, "quarter",
-                                      down + "<articulations><staccato/></articulations>"
-                                             "</notations>") +
-                                 Note("C", 4, 160, "quarter", down + "<fermata/></notations>"))));
+    Engraved e(ScoreXml(Measure(1, 300,
+                                Attributes() +
+                                    Note("C", 5, 60, "quarter",
+                                         down + "<articulations><staccato/></articulations>"
+                                                "</notations>") +
+                                    Note("C", 4, 160, "quarter", down + "<fermata/></notations>"))));
     const Points dot = e.Texts(".");
     ASSERT_EQ(dot.size(), 1u);
     const int centre = kT - 35 + 90; // C5's head centre
@@ -342,7 +342,7 @@ TEST(NoteSigns, SignsWithoutAHeightStandClearOfTheirNote) {
 TEST(NoteSigns, FingeringPrintsSmallInArial) {
     const std::string fingers = "<technical><fingering default-x=\"2\" default-y=\"30\">3</fingering>"
                                 "<stopped default-y=\"30\"/></technical>";
-    Engraved e(Score(Measure(1, 300, Attributes() + WithNotations(fingers))));
+    Engraved e(ScoreXml(Measure(1, 300, Attributes() + WithNotations(fingers))));
     EXPECT_EQ(e.Texts("3"), (Points{{(kL + 62) * 15, (kT - 30 + 24) * 15}}));
     EXPECT_EQ(e.Texts("-"), (Points{{(kL + 60) * 15, (kT - 30 + 24) * 15}}));
     const auto commands = e.Commands();
@@ -360,7 +360,7 @@ TEST(NoteSigns, ArpeggioRunsAcrossTheChord) {
                "</notations></note>";
     };
     Engraved e(
-        Score(Measure(1, 300, Attributes() + member("C", false) + member("E", true) + member("G", true))));
+        ScoreXml(Measure(1, 300, Attributes() + member("C", false) + member("E", true) + member("G", true))));
     // C4 to G4 (head centres 90 and 70 below the staff origin): three segments of 10 from 65 to
     // 95, each standing on its origin 41 below its text position.
     const int x = (kL + 60 - 15) * 15;

@@ -21,8 +21,8 @@ std::string Quarter() {
 }
 
 TEST(Driver, EverySystemBreakClosesABandAtTheRunningHeight) {
-    Engraved e(Score(Measure(1, 200, Attributes() + Quarter()) + Measure(2, 200, Quarter(), true) +
-                     Measure(3, 200, Quarter())));
+    Engraved e(ScoreXml(Measure(1, 200, Attributes() + Quarter()) + Measure(2, 200, Quarter(), true) +
+                        Measure(3, 200, Quarter())));
     ASSERT_EQ(e.form.view.CurrentBand, 1);
     // One staff (40) and the system distance (100) per system.
     EXPECT_EQ(e.form.view.Bands[0].y, 140);
@@ -36,8 +36,8 @@ TEST(Driver, EverySystemBreakClosesABandAtTheRunningHeight) {
 
 TEST(Driver, PrintThatIsNoBreakContinuesTheSystem) {
     const std::string noBreak = "<print new-system=\"no\"/>";
-    Engraved e(Score(Measure(1, 200, Attributes() + Quarter()) + "<measure number=\"2\" width=\"200\">" +
-                     noBreak + Quarter() + "</measure>"));
+    Engraved e(ScoreXml(Measure(1, 200, Attributes() + Quarter()) + "<measure number=\"2\" width=\"200\">" +
+                        noBreak + Quarter() + "</measure>"));
     EXPECT_EQ(e.form.view.CurrentBand, 0);
     // The second measure's note stands after the first measure, not at the system's left again.
     EXPECT_EQ(e.NoteAt(1).HeadX, (20 + 200 + 20) * 15);
@@ -46,8 +46,8 @@ TEST(Driver, PrintThatIsNoBreakContinuesTheSystem) {
 TEST(Driver, BarlinesAndMeasureBoxes) {
     // Measure 2 starts at x 100; measure 3 has no width.
     const std::string lightHeavy = "<barline location=\"right\"><bar-style>light-heavy</bar-style></barline>";
-    Engraved e(Score(Measure(1, 80, Attributes() + Quarter()) + Measure(2, 200, Quarter() + lightHeavy) +
-                     "<measure number=\"3\">" + Quarter() + "</measure>"));
+    Engraved e(ScoreXml(Measure(1, 80, Attributes() + Quarter()) + Measure(2, 200, Quarter() + lightHeavy) +
+                        "<measure number=\"3\">" + Quarter() + "</measure>"));
     const int top = 140 * 15, bottom = 180 * 15;
     EXPECT_EQ(e.LinesAt(294 * 15, top, 294 * 15, bottom).size(), 1u);
     ASSERT_EQ(e.LinesAt(297 * 15, top, 300 * 15, bottom).size(), 1u);
@@ -74,7 +74,7 @@ TEST(Driver, EndingAndBackwardRepeatInOneMeasure) {
         measures += Measure(m, 100, Quarter());
     }
     measures += Measure(5, 100, start + Quarter() + stop) + Measure(6, 100, Quarter());
-    Engraved e(Score(measures));
+    Engraved e(ScoreXml(measures));
     const auto& table = e.form.engraving.RepeatTable;
     ASSERT_EQ(table.size(), 2u);
     EXPECT_EQ(table[0].FirstMeasure, 1);
@@ -102,7 +102,7 @@ TEST(Driver, EndingAndBackwardRepeatInOneMeasure) {
 TEST(Driver, ForwardRepeatAfterTheKeyAtASystemStart) {
     const std::string forward = "<barline location=\"left\"><bar-style>heavy-light</bar-style>"
                                 "<repeat direction=\"forward\"/></barline>";
-    Engraved e(Score(Measure(1, 200, Attributes(false, 2) + forward + Quarter())));
+    Engraved e(ScoreXml(Measure(1, 200, Attributes(false, 2) + forward + Quarter())));
     // (|2| - 0) * 8 + 60 after the system's left edge 20: the thick bar at 96..99, dots at 108.
     EXPECT_EQ(e.LinesAt(96 * 15, 140 * 15, 99 * 15, 180 * 15).size(), 1u);
     EXPECT_EQ(e.Texts(".").front().first, 108 * 15);
@@ -115,10 +115,10 @@ TEST(Driver, NotesOutsideThePracticeRangeAreLightRed) {
     for (int m = 2; m <= 6; ++m) {
         measures += Measure(m, 100, Quarter());
     }
-    Engraved e(Score(measures));
-    e.form.range.RangeStartMeasure = 3;
-    e.form.range.RangeEndMeasure = 5;
-    e.form.range.RangeStartOrdinal = 0;
+    Engraved e(ScoreXml(measures));
+    e.form.score.range.RangeStartMeasure = 3;
+    e.form.score.range.RangeEndMeasure = 5;
+    e.form.score.range.RangeStartOrdinal = 0;
     e.form.run.CurrentPosition = 0;
     DrawMusic(e.form, false);
     std::int32_t fore = -1;
@@ -140,7 +140,7 @@ TEST(Driver, HiddenNotesAreNeitherDrawnNorCounted) {
     const std::string hidden =
         "<note print-object=\"no\" default-x=\"60\"><pitch><step>D</step><octave>4</octave>"
         "</pitch><duration>1</duration><voice>1</voice><type>quarter</type></note>";
-    Engraved e(Score(Measure(1, 300, Attributes() + Note("C", 4, 20) + hidden + Note("E", 4, 100))));
+    Engraved e(ScoreXml(Measure(1, 300, Attributes() + Note("C", 4, 20) + hidden + Note("E", 4, 100))));
     EXPECT_EQ(e.form.score.NoteCount, 2);
     EXPECT_EQ(e.form.engraving.NotesCounted, 2);
     EXPECT_EQ(e.Texts("\u00CF").size(), 2u);
@@ -151,9 +151,9 @@ TEST(Driver, HiddenNotesAreNeitherDrawnNorCounted) {
 TEST(Driver, ChordAtThePlayPositionBecomesTheExpectedKeys) {
     const std::string chord = "<chord/>";
     const std::string up = "<stem default-y=\"10\">up</stem><staff>1</staff>";
-    Engraved e(Score(Measure(1, 300,
-                             Attributes() + Note("C", 4, 20) + Note("E", 4, 20, "quarter", chord + up) +
-                                 Note("G", 4, 20, "quarter", chord + up) + Note("A", 4, 80))));
+    Engraved e(ScoreXml(Measure(1, 300,
+                                Attributes() + Note("C", 4, 20) + Note("E", 4, 20, "quarter", chord + up) +
+                                    Note("G", 4, 20, "quarter", chord + up) + Note("A", 4, 80))));
     // The load engraving ran with CurrentPosition 0 and SlotCount 0.
     const RunTables& run = e.form.run;
     EXPECT_EQ(run.ExpectedNotes[0], (std::array<std::int32_t, 2>{39, 0}));
@@ -166,17 +166,17 @@ TEST(Driver, ChordAtThePlayPositionBecomesTheExpectedKeys) {
     // top (its system top is 100), which sets the shift flag, and the position goes back to its
     // value at that system start.
     EXPECT_EQ(run.CurrentPosition, 0);
-    EXPECT_FALSE(e.form.EndOfMusic);
+    EXPECT_FALSE(e.form.run.EndOfMusic);
     // During a run, a play position beyond the table is the end of the music.
-    e.form.RunActive = true;
+    e.form.run.RunActive = true;
     e.form.run.CurrentPosition = 4;
     DrawMusic(e.form, false);
-    EXPECT_TRUE(e.form.EndOfMusic);
+    EXPECT_TRUE(e.form.run.EndOfMusic);
     EXPECT_EQ(e.form.run.CurrentPosition, 4);
 }
 
 TEST(Driver, PlayNoteBelowTheFirstSystemKeepsThePositionOfTheFirstSystemStart) {
-    Engraved e(Score(Measure(1, 200, Attributes() + Quarter()) + Measure(2, 200, Quarter(), true)));
+    Engraved e(ScoreXml(Measure(1, 200, Attributes() + Quarter()) + Measure(2, 200, Quarter(), true)));
     ASSERT_GT(e.form.score.PositionSystemTop.at(1), 0);
     e.form.run.CurrentPosition = 1;
     DrawMusic(e.form, true);
@@ -185,14 +185,14 @@ TEST(Driver, PlayNoteBelowTheFirstSystemKeepsThePositionOfTheFirstSystemStart) {
 }
 
 TEST(Driver, NothingWithoutALoadedScoreAndNoStavesWithoutPrint) {
-    Engraved none(Score(Measure(1, 200, Attributes() + Quarter())));
+    Engraved none(ScoreXml(Measure(1, 200, Attributes() + Quarter())));
     none.form.ScoreLoaded = false;
     none.form.view.Bands[0].count = 12345;
     DrawMusic(none.form, true);
     EXPECT_EQ(none.form.view.Bands[0].count, 12345);
 
     // Without print elements no staff is drawn and everything stays in one band.
-    Engraved bare(Score("<measure number=\"1\" width=\"200\">" + Attributes() + Quarter() + "</measure>"));
+    Engraved bare(ScoreXml("<measure number=\"1\" width=\"200\">" + Attributes() + Quarter() + "</measure>"));
     EXPECT_EQ(bare.form.view.CurrentBand, 0);
     EXPECT_TRUE(bare.LinesAt(20 * 15, 140 * 15, 1080 * 15, 140 * 15).empty());
     EXPECT_EQ(bare.form.engraving.NotesCounted, 1);
@@ -202,7 +202,7 @@ TEST(Driver, TraceLogFollowsTheEngraving) {
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / "scorvia_engrave_trace";
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
-    Engraved e(Score(Measure(1, 200, Attributes() + Quarter())));
+    Engraved e(ScoreXml(Measure(1, 200, Attributes() + Quarter())));
     e.form.TraceEnabled = true;
     e.form.AppPath = dir.string();
     DrawMusic(e.form, true);
@@ -228,7 +228,7 @@ TEST(Driver, SecondSingleStaffPartIsTheLowerStaffOfTheFirstPartsSystems) {
     const std::string lowerBreak = "<print new-system=\"yes\"><staff-layout number=\"1\"><staff-distance>55"
                                    "</staff-distance></staff-layout></print>";
     const std::string low = "<stem default-y=\"-10\">up</stem>";
-    std::string xml = Score(Measure(1, 200, Attributes() + Quarter()) + Measure(2, 200, Quarter(), true));
+    std::string xml = ScoreXml(Measure(1, 200, Attributes() + Quarter()) + Measure(2, 200, Quarter(), true));
     xml.replace(xml.find("<score-part id=\"P1\"/>"), 20, "<score-part id=\"P1\"/><score-part id=\"P2\"/>");
     xml.replace(xml.find("</part></score-partwise>"), 24,
                 "</part><part id=\"P2\"><measure number=\"1\" width=\"200\">" + lower + bass +

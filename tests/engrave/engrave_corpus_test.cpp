@@ -49,7 +49,7 @@ void EngraveEvery(const std::vector<std::string>& files) {
         if (!loaded) {
             continue; // documents the loader refuses are its own tests' business
         }
-        form.Document = loaded.document;
+        form.score.Document = loaded.document;
         form.ScoreLoaded = true;
         form.AppPath = SCORVIA_APP_DIR;
         ReadLoadedScore(form, source, nullptr);

@@ -20,8 +20,8 @@ namespace scorvia::testing {
 
 /// A one-part score: the part-list with one score-part, defaults at scale 1 with the given staff
 /// distance (0 for a single staff), and the measures given as XML.
-inline std::string Score(const std::string& measures, int staffDistance = 0,
-                         const std::string& extraDefaults = "") {
+inline std::string ScoreXml(const std::string& measures, int staffDistance = 0,
+                            const std::string& extraDefaults = "") {
     std::string staff = staffDistance > 0 ? "<staff-layout><staff-distance>" + std::to_string(staffDistance) +
                                                 "</staff-distance></staff-layout>"
                                           : "";
@@ -68,10 +68,10 @@ struct Engraved {
 
     explicit Engraved(const std::string& xml, bool whole = true) {
         EXPECT_TRUE(doc->load_string(xml.c_str()));
-        form.Document = doc;
+        form.score.Document = doc;
         form.ScoreLoaded = true;
         LocalDocumentSource source;
-        SortNotesEX(*doc, form.score, form.range, ReaderSettings{}, source);
+        SortNotesEX(*doc, form.score, form.score.range, ReaderSettings{}, source);
         DrawMusic(form, whole);
     }
 

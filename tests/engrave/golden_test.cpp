@@ -103,7 +103,7 @@ std::string Engrave(const std::filesystem::path& file) {
     if (!loaded) {
         return {};
     }
-    form.Document = loaded.document;
+    form.score.Document = loaded.document;
     form.ScoreLoaded = true;
     form.AppPath = SCORVIA_APP_DIR;
     ReadLoadedScore(form, source, nullptr);

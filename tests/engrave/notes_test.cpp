@@ -14,7 +14,7 @@ constexpr int kT = 100; // the first system's top in these fixtures
 // Measure 1 holds the attributes and is 80 wide, so measure 2 starts at x 100.
 Engraved AtHundred(const std::string& notes, bool grand = false, int fifths = 0) {
     return Engraved(
-        Score(Measure(1, 80, Attributes(grand, fifths)) + Measure(2, 400, notes), grand ? 60 : 0));
+        ScoreXml(Measure(1, 80, Attributes(grand, fifths)) + Measure(2, 400, notes), grand ? 60 : 0));
 }
 
 TEST(Notes, QuarterNoteHeadStemAndRecord) {
@@ -164,8 +164,8 @@ TEST(Notes, StemsWithoutHeightsGetAStandardLength) {
 
 TEST(Notes, WholeRestsStandInTheirMeasures) {
     const std::string rest = "<note><rest/><duration>4</duration><voice>1</voice><type>whole</type></note>";
-    Engraved e(Score(Measure(1, 166, Attributes() + rest) + Measure(2, 200, rest) + "<measure number=\"3\">" +
-                     rest + "</measure>"));
+    Engraved e(ScoreXml(Measure(1, 166, Attributes() + rest) + Measure(2, 200, rest) +
+                        "<measure number=\"3\">" + rest + "</measure>"));
     // Centred in what the measure leaves free (the glyph is 12 wide): in the first measure of a
     // system, between the time signature's right edge (x 97) and the barline.
     EXPECT_EQ(e.Texts("\u00B7"), (Points{{nearest(((97 + 186) / 2.0 - 6) * 15), (kT + 7) * 15},
@@ -177,7 +177,7 @@ TEST(Notes, MultiMeasureRestShowsItsCount) {
     const std::string rest = "<note><rest/><duration>4</duration><voice>1</voice><type>whole</type></note>";
     const std::string style = "<attributes><measure-style><multiple-rest>4</multiple-rest></measure-style>"
                               "</attributes>";
-    Engraved e(Score(Measure(1, 100, Attributes()) + Measure(2, 300, style + rest)));
+    Engraved e(ScoreXml(Measure(1, 100, Attributes()) + Measure(2, 300, style + rest)));
     EXPECT_TRUE(e.Texts("\u00B7").empty());
     ASSERT_EQ(e.Texts("4").size(), 3u); // the time signature's two and the count
     // The thick bar over the measures it stands for (only this one is left), 12 in from its ends.

@@ -19,7 +19,7 @@ Points Twips(const Points& units) {
 }
 
 TEST(Signs, TwoSharpsOnAGrandStaff) {
-    Engraved e(Score(Measure(1, 300, Attributes(true, 2)), 60));
+    Engraved e(ScoreXml(Measure(1, 300, Attributes(true, 2)), 60));
     const int s = 60;
     EXPECT_EQ(e.Texts("#"), Twips({{65, kT - 13}, {65, kT + s + 37}, {77, kT + 2}, {77, kT + s + 52}}));
     // Clefs at the system's left, the time signature after the key.
@@ -31,13 +31,13 @@ TEST(Signs, TwoSharpsOnAGrandStaff) {
 }
 
 TEST(Signs, SingleStaffKeyIsPrintedOnce) {
-    Engraved e(Score(Measure(1, 300, Attributes(false, 2))));
+    Engraved e(ScoreXml(Measure(1, 300, Attributes(false, 2))));
     EXPECT_EQ(e.Texts("#").size(), 2u);
 }
 
 TEST(Signs, KeyChangeInsideASystemCancelsThenSigns) {
     const std::string change = "<attributes><key><cancel>2</cancel><fifths>-3</fifths></key></attributes>";
-    Engraved e(Score(Measure(1, 100, Attributes(false, 2)) + Measure(2, 200, change + Note("C", 5, 80))));
+    Engraved e(ScoreXml(Measure(1, 100, Attributes(false, 2)) + Measure(2, 200, change + Note("C", 5, 80))));
     const int m = 120; // measure 2's left edge
     const Points naturals = e.Texts("n");
     EXPECT_EQ(naturals, Twips({{m + 8, kT - 13}, {m + 20, kT + 2}}));
@@ -47,7 +47,7 @@ TEST(Signs, KeyChangeInsideASystemCancelsThenSigns) {
 TEST(Signs, BassClefOnTheUpperStaffLowersItsKey) {
     const std::string bass = "<attributes><divisions>1</divisions><key><fifths>1</fifths></key>"
                              "<clef number=\"1\"><sign>F</sign><line>4</line></clef></attributes>";
-    Engraved e(Score(Measure(1, 200, bass + Note("C", 3, 100)) + Measure(2, 200, Note("C", 3, 50), true)));
+    Engraved e(ScoreXml(Measure(1, 200, bass + Note("C", 3, 100)) + Measure(2, 200, Note("C", 3, 50), true)));
     // First system: the clef comes with the system's attributes. Second: it was set before, and
     // its key signature goes down just the same.
     const int t2 = kT + 140;
@@ -70,7 +70,7 @@ TEST(Signs, TenorClefSharpsStartOnTheSecondLine) {
 TEST(Signs, ClefChangeInAMeasureTakesEffectFromItsPlace) {
     const std::string toBass =
         "<attributes><clef number=\"1\"><sign>F</sign><line>4</line></clef></attributes>";
-    Engraved e(Score(Measure(1, 300, Attributes() + Note("C", 5, 60) + toBass + Note("C", 4, 160))));
+    Engraved e(ScoreXml(Measure(1, 300, Attributes() + Note("C", 5, 60) + toBass + Note("C", 4, 160))));
     EXPECT_EQ(e.NoteAt(0).HeadY, (kT - 35 + 38) * 15); // C5 with the treble clef
     EXPECT_EQ(e.NoteAt(1).HeadY, (kT - 60 + 38) * 15); // C4 with the bass clef: P 12
     EXPECT_EQ(e.NoteAt(1).KeyIndex, 39);
@@ -86,7 +86,7 @@ TEST(Signs, ClefChangeOfTheOtherStaffAtTheMeasureEndWaitsForTheNextMeasure) {
     const std::string bar = "<backup><duration>4</duration></backup>";
     std::string m1 = Attributes(true) + Note("C", 5, 60, "whole", "<staff>1</staff>", 4) + treble2 + bar +
                      Note("C", 3, 60, "whole", low, 4);
-    Engraved e(Score(Measure(1, 300, m1) + Measure(2, 300, Note("C", 4, 60, "whole", low, 4)), 60));
+    Engraved e(ScoreXml(Measure(1, 300, m1) + Measure(2, 300, Note("C", 4, 60, "whole", low, 4)), 60));
     const int y2 = kT + 40;
     EXPECT_EQ(e.NoteAt(1).HeadY, (y2 + 35 + 38) * 15);      // C3 in the bass clef: P -7
     EXPECT_EQ(e.NoteAt(2).HeadY, (y2 - 5 * -12 + 38) * 15); // C4 in the treble clef: P -12
@@ -94,8 +94,8 @@ TEST(Signs, ClefChangeOfTheOtherStaffAtTheMeasureEndWaitsForTheNextMeasure) {
 
 TEST(Signs, CourtesyKeyAtTheEndOfThePreviousSystem) {
     const std::string change = "<attributes><key><fifths>1</fifths></key></attributes>";
-    Engraved e(Score(Measure(1, 200, Attributes() + Note("C", 5, 60)) +
-                     Measure(2, 200, change + Note("C", 5, 60), true)));
+    Engraved e(ScoreXml(Measure(1, 200, Attributes() + Note("C", 5, 60)) +
+                        Measure(2, 200, change + Note("C", 5, 60), true)));
     // One sharp at the line's end (1080 - 12 - 65 + 65) on the first system, one at the start
     // of the second.
     EXPECT_EQ(e.Texts("#"), Twips({{1068, kT - 13}, {65, kT + 140 - 13}}));
@@ -104,7 +104,7 @@ TEST(Signs, CourtesyKeyAtTheEndOfThePreviousSystem) {
 TEST(Signs, TimeSignatureNumbersAreCentredOnEachOther) {
     const std::string twelveEight = "<attributes><divisions>2</divisions><time><beats>12</beats><beat-type>8"
                                     "</beat-type></time><clef><sign>G</sign></clef></attributes>";
-    Engraved e(Score(Measure(1, 300, twelveEight)));
+    Engraved e(ScoreXml(Measure(1, 300, twelveEight)));
     EXPECT_EQ(e.Texts("12"), Twips({{75, kT - 3}}));
     EXPECT_EQ(e.Texts("8"), Twips({{85, kT + 17}}));
 }

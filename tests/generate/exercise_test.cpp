@@ -1,5 +1,7 @@
 // Every grade over many seeds: the rules of the music on the composed exercise, then the written
 // document loaded, engraved and played back exactly through a judged practice run.
+#include "app/judge_runner.h"
+#include "app/playback_control.h"
 #include "app/score_loader.h"
 #include "engrave/draw_music.h"
 #include "fake_host.h"
@@ -8,8 +10,6 @@
 #include "midi/smf_writer.h"
 #include "model/score_document.h"
 #include "perform/chord_advance.h"
-#include "perform/judge_runner.h"
-#include "perform/playback_control.h"
 #include "state/form1.h"
 
 #include <gtest/gtest.h>
@@ -182,7 +182,7 @@ bool Load(Form1& form, const std::string& xml) {
         ADD_FAILURE() << loaded.error.reason;
         return false;
     }
-    form.Document = loaded.document;
+    form.score.Document = loaded.document;
     form.ScoreLoaded = true;
     LocalDocumentSource source;
     ReadLoadedScore(form, source, nullptr);
@@ -232,16 +232,16 @@ TEST(Exercise, EveryGradeLoadsEngravesAndAnExactRunIsJudgedAllCorrect) {
                 if (mode == kModeLearn) {
                     // What the layout pass placed reads well: heads on their staves, onsets in
                     // order and apart, systems filled. Thirteen measures of 3/8 fit on a line.
-                    scorvia::testing::CheckReadable(*scorvia::testing::Render(form.Document), 16);
+                    scorvia::testing::CheckReadable(*scorvia::testing::Render(form.score.Document), 16);
                 }
 
-                form.Stopped = true;
-                form.Mode = mode;
+                form.run.Stopped = true;
+                form.options.Mode = mode;
                 form.OpenDevicesOnStart = false;
                 testing::FakeHost host;
                 const JudgeOutcome outcome = RunJudge(form, host, ExactRendition(form));
                 EXPECT_TRUE(outcome.runFinished) << "mode " << mode;
-                EXPECT_EQ(ExtraNotes(form, CountMarks(form)), 0) << "mode " << mode;
+                EXPECT_EQ(ExtraNotes(form.run, form.options, CountMarks(form.score)), 0) << "mode " << mode;
                 int judged = 0;
                 for (std::int32_t i = 0; i < form.score.NoteCount; ++i) {
                     const NoteRecord& n = form.score.Notes[i];

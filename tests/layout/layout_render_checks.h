@@ -37,7 +37,7 @@ struct RenderedScore {
 inline std::unique_ptr<RenderedScore> Render(std::shared_ptr<pugi::xml_document> doc) {
     auto r = std::make_unique<RenderedScore>();
     LocalDocumentSource source;
-    r->form.Document = std::move(doc);
+    r->form.score.Document = std::move(doc);
     r->form.ScoreLoaded = true;
     r->form.AppPath = SCORVIA_APP_DIR;
     ReadLoadedScore(r->form, source, nullptr);
@@ -54,7 +54,7 @@ inline double ScaleOf(const pugi::xml_document& doc) {
 /// Checks the engraved layout of a document that the pass laid out. Scores of short measures (2/4,
 /// 3/8) may fit more of them on a system.
 inline void CheckReadable(const RenderedScore& r, double maxMeasuresPerSystem = 10) {
-    const pugi::xml_document& doc = *r.form.Document;
+    const pugi::xml_document& doc = *r.form.score.Document;
     const layout::ScoreModel model = layout::ReadScoreModel(doc.document_element());
     ASSERT_FALSE(model.parts.empty());
     const double scale = ScaleOf(doc);

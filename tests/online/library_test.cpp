@@ -1,11 +1,11 @@
 // The bundled graded library: its directory lists every score by grade, and every score loads,
 // engraves as its layout says and can be played through from start to end.
 
+#include "app/judge_runner.h"
 #include "app/score_loader.h"
 #include "app/window_startup.h"
 #include "engrave/draw_music.h"
 #include "online/directory_window.h"
-#include "perform/judge_runner.h"
 
 #include "fake_host.h"
 
@@ -82,7 +82,7 @@ TEST(Library, EveryScoreLoadsEngravesItsLayoutAndPlaysThrough) {
 
         // Full layout: every measure has its width and every note its place; the systems are the
         // file's own.
-        const pugi::xml_node part = f.Document->child("score-partwise").child("part");
+        const pugi::xml_node part = f.score.Document->child("score-partwise").child("part");
         int systems = 1;
         for (pugi::xml_node m = part.child("measure"); m; m = m.next_sibling("measure")) {
             EXPECT_TRUE(m.attribute("width")) << m.attribute("number").value();

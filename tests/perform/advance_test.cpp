@@ -15,11 +15,11 @@ TEST(Advance, RangeStartIsReachedOnePositionPerCall) {
     Form1 f;
     FakeHost host;
     LoadTestScore(f, SixMeasures());
-    f.range.RangeStartMeasure = 5;
-    f.HandMode = 20;
+    f.score.range.RangeStartMeasure = 5;
+    f.options.HandMode = 20;
     std::vector<bool> results;
     for (int i = 0; i < 6; ++i) {
-        results.push_back(AdvanceChord(f, host, false));
+        results.push_back(AdvanceChordShown(f, host));
     }
     EXPECT_EQ(results, (std::vector<bool>{false, false, false, false, false, true}));
     EXPECT_EQ(f.run.ExpectedNotes[0][0] + 21, G);
@@ -34,7 +34,7 @@ TEST(Advance, HandChoiceLeavesOutTheOtherHand) {
         Form1 f;
         FakeHost host;
         LoadTestScore(f, SixMeasures());
-        f.HandMode = c.hand;
+        f.options.HandMode = c.hand;
         AdvanceUntilChord(f, host);
         std::vector<int> got;
         for (const auto& s : f.run.ExpectedNotes) {
@@ -50,8 +50,8 @@ TEST(Advance, RightHandChordIsSkippedForTheLeftHand) {
     Form1 f;
     FakeHost host;
     LoadTestScore(f, SixMeasures());
-    f.HandMode = 21;
-    EXPECT_FALSE(AdvanceChord(f, host, false));
+    f.options.HandMode = 21;
+    EXPECT_FALSE(AdvanceChordShown(f, host));
     EXPECT_EQ(f.run.CurrentPosition, 1);
 }
 
@@ -59,18 +59,18 @@ TEST(Advance, RepeatsPlayedJumpBackAndMarkTheSecondPass) {
     RunFixture r({{0, C, 1}, {192, D, 2}, {384, E, 3}});
     r.f.engraving.HasRepeatSigns = true;
     r.f.engraving.RepeatTable = {RepeatRecord{1, 2, 2, 3, 0, 0, 0}};
-    r.f.PlayRepeats = true;
+    r.f.options.PlayRepeats = true;
     StopGame(r.f, r.host);
     imgStart_Click(r.f, r.host);
     r.Tap(C);
     r.Tap(D);
     EXPECT_EQ(r.Expected(), (std::vector<int>{C})); // back to measure 1
-    EXPECT_TRUE(r.f.SecondPass);
+    EXPECT_TRUE(r.f.run.SecondPass);
     r.Tap(C);
     EXPECT_EQ(r.Marks(0), std::make_pair(1, 1));
     r.Tap(D);
     EXPECT_EQ(r.Expected(), (std::vector<int>{E}));
-    EXPECT_FALSE(r.f.SecondPass);
+    EXPECT_FALSE(r.f.run.SecondPass);
 }
 
 TEST(Advance, RepeatsIgnoredSkipTheFirstEnding) {
@@ -89,8 +89,8 @@ TEST(Advance, KeysLightUpOnlyWhenShown) {
         Form1 f;
         FakeHost host;
         LoadTestScore(f, {{0, C}, {0, 61}, {48, D}});
-        f.ShowKeys = show;
-        f.HandMode = 20;
+        f.options.ShowKeys = show;
+        f.options.HandMode = 20;
         AdvanceUntilChord(f, host);
         EXPECT_EQ(f.piano.key[C - 21].backColour, show ? kKeyWhiteHighlight : kWhite);
         EXPECT_EQ(f.piano.key[61 - 21].backColour, show ? kKeyBlackHighlight : 0u);
@@ -103,7 +103,7 @@ TEST(Advance, TieContinuationsAreShownButNotExpected) {
     Form1 f;
     FakeHost host;
     LoadTestScore(f, {{0, C}, {48, C, 1, 1, 48, true}, {48, E}, {96, G}});
-    f.HandMode = 20;
+    f.options.HandMode = 20;
     AdvanceUntilChord(f, host);
     AdvanceUntilChord(f, host);
     EXPECT_EQ(f.run.ExpectedNotes[0][0], -1);
@@ -117,10 +117,10 @@ TEST(Advance, UpdateCountsCountsBothPasses) {
     f.score.Notes[0].MarkPass2 = 2;
     f.score.Notes[1].MarkPass1 = 2;
     f.score.Notes[2].MarkPass1 = 3;
-    f.NotesPlayed = 5;
+    f.run.NotesPlayed = 5;
     // The extra notes: in the learning mode the notes asked for again after a wrong note are not.
     for (auto [mode, diff] : {std::pair{kModePlay, "2"}, std::pair{kModeLearn, "0"}}) {
-        f.Mode = mode;
+        f.options.Mode = mode;
         UpdateCounts(f);
         EXPECT_EQ(f.lblCorrect.text, "1");
         EXPECT_EQ(f.lblWrong.text, "2");
@@ -128,7 +128,7 @@ TEST(Advance, UpdateCountsCountsBothPasses) {
         EXPECT_EQ(f.lblNotesPlayed.text, "5");
         EXPECT_EQ(f.lblNotesDiff.text, diff) << mode;
     }
-    f.NotesPlayed = 1; // fewer notes played than judged: nothing extra
+    f.run.NotesPlayed = 1; // fewer notes played than judged: nothing extra
     UpdateCounts(f);
     EXPECT_EQ(f.lblNotesDiff.text, "0");
 }

@@ -1,4 +1,4 @@
-#include "perform/judge_runner.h"
+#include "app/judge_runner.h"
 #include "run_helpers.h"
 
 namespace scorvia::testing {
@@ -106,7 +106,7 @@ TEST(JudgeRunner, ARunNobodyFinishesStopsAfterTenSeconds) {
     JudgeOutcome o = RunJudge(f, host, {{100, 60, 90}, {200, 60, 0}});
     EXPECT_FALSE(o.runFinished);
     EXPECT_GE(o.endMs, 10000);
-    EXPECT_TRUE(f.Stopped);
+    EXPECT_TRUE(f.run.Stopped);
 }
 
 } // namespace

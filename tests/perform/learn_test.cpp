@@ -12,7 +12,7 @@ std::vector<TestNote> TriadThenD() {
 
 TEST(Learn, RunStartsOnTheFirstChord) {
     RunFixture r(TriadThenD());
-    EXPECT_TRUE(r.f.RunActive);
+    EXPECT_TRUE(r.f.run.RunActive);
     EXPECT_EQ(r.Expected(), (std::vector<int>{C, E, G}));
     EXPECT_EQ(r.f.run.CurrentPosition, 3);
 }
@@ -27,8 +27,8 @@ TEST(Learn, ChordCompletesWhenEveryNoteIsPlayedCleanly) {
     for (int n : {0, 1, 2}) {
         EXPECT_EQ(r.Marks(n), std::make_pair(1, 0));
     }
-    EXPECT_EQ(r.f.ChordsDone, 1);
-    EXPECT_TRUE(r.f.BuzzArmed);
+    EXPECT_EQ(r.f.run.ChordsDone, 1);
+    EXPECT_TRUE(r.f.run.BuzzArmed);
 }
 
 TEST(Learn, WrongNotesMarkWhatIsStillDue) {
@@ -55,7 +55,7 @@ TEST(Learn, WrongNotesMarkWhatIsStillDue) {
             marks.push_back(r.Marks(n).first);
         }
         EXPECT_EQ(marks, c.marks) << c.name;
-        EXPECT_EQ(r.f.ChordsDone == 1, c.completed) << c.name;
+        EXPECT_EQ(r.f.run.ChordsDone == 1, c.completed) << c.name;
     }
 }
 
@@ -73,21 +73,21 @@ TEST(Learn, ReleasingEveryKeyMidChordMakesItDueAgain) {
 TEST(Learn, BuzzerSoundsOnlyForTheFirstWrongNoteAfterACleanChord) {
     RunFixture r({{0, C}, {48, D}, {96, E}});
     r.On(F); // first wrong note since the program started: silent
-    EXPECT_EQ(r.f.BuzzTicks, 0);
+    EXPECT_EQ(r.f.run.BuzzTicks, 0);
     r.Off(F);
     r.Tap(C);
     r.On(F); // after a clean chord
-    EXPECT_EQ(r.f.BuzzTicks, 5);
-    r.f.BuzzTicks = 0;
+    EXPECT_EQ(r.f.run.BuzzTicks, 5);
+    r.f.run.BuzzTicks = 0;
     r.On(G); // a second wrong note in the same chord
-    EXPECT_EQ(r.f.BuzzTicks, 0);
+    EXPECT_EQ(r.f.run.BuzzTicks, 0);
 }
 
 TEST(Learn, SameKeyTwiceInAChordIsExpectedOnce) {
     RunFixture r({{0, C, 1, 1}, {0, C, 1, 2}, {48, D}});
     EXPECT_EQ(r.Expected(), (std::vector<int>{C}));
     r.On(C);
-    EXPECT_EQ(r.f.ChordsDone, 1);
+    EXPECT_EQ(r.f.run.ChordsDone, 1);
 }
 
 TEST(Learn, NotesOutsideARunOrTheKeyboardChangeNothing) {
@@ -96,7 +96,7 @@ TEST(Learn, NotesOutsideARunOrTheKeyboardChangeNothing) {
     LoadTestScore(f, TriadThenD());
     ProcessNotes(f, host, C, 90, 10);
     EXPECT_FALSE(f.run.KeyDown[C - 21]);
-    EXPECT_EQ(f.NotesPlayed, 0);
+    EXPECT_EQ(f.run.NotesPlayed, 0);
     EXPECT_EQ(f.piano.key[C - 21].foreColour, f.piano.key[C - 21].backColour);
 
     RunFixture r(TriadThenD());
@@ -104,9 +104,9 @@ TEST(Learn, NotesOutsideARunOrTheKeyboardChangeNothing) {
         r.On(note);
         r.Off(note);
     }
-    EXPECT_EQ(r.f.NotesPlayed, 0);
+    EXPECT_EQ(r.f.run.NotesPlayed, 0);
     EXPECT_EQ(r.Marks(0), std::make_pair(0, 0));
-    EXPECT_TRUE(r.f.ChordClean);
+    EXPECT_TRUE(r.f.run.ChordClean);
 }
 
 TEST(Learn, HeldKeysShowTheirCaption) {
@@ -128,11 +128,11 @@ TEST(Learn, TimingSamplesAndHeldRatios) {
     ProcessNotes(r.f, r.host, E, 80, 1980);
     EXPECT_EQ(r.f.score.Notes[0].HeldRatioPass1, 10);
     EXPECT_EQ(r.f.score.Notes[1].HeldRatioPass1, 0);
-    EXPECT_EQ(r.f.ChordsDone, 3);
-    EXPECT_EQ(r.f.TimeIntervals[1], (1500 - 1000) / 48);
-    EXPECT_EQ(r.f.TimeIntervals[2], (1980 - 1500) / 48);
-    EXPECT_EQ(r.f.TimePositions[0], 1);
-    EXPECT_EQ(r.f.TimePositions[2], 3);
+    EXPECT_EQ(r.f.run.ChordsDone, 3);
+    EXPECT_EQ(r.f.run.TimeIntervals[1], (1500 - 1000) / 48);
+    EXPECT_EQ(r.f.run.TimeIntervals[2], (1980 - 1500) / 48);
+    EXPECT_EQ(r.f.run.TimePositions[0], 1);
+    EXPECT_EQ(r.f.run.TimePositions[2], 3);
 }
 
 TEST(Learn, ReleasingTheFinalChordFinishesTheRun) {
@@ -140,19 +140,19 @@ TEST(Learn, ReleasingTheFinalChordFinishesTheRun) {
     r.Tap(C);
     r.On(E);
     r.On(G);
-    EXPECT_TRUE(r.f.EndReached);
-    EXPECT_FALSE(r.f.RunFinished);
+    EXPECT_TRUE(r.f.run.EndReached);
+    EXPECT_FALSE(r.f.run.RunFinished);
     r.Off(E);
     r.Off(G);
-    EXPECT_TRUE(r.f.LastChordReleased);
-    EXPECT_TRUE(r.f.RunFinished);
+    EXPECT_TRUE(r.f.run.LastChordReleased);
+    EXPECT_TRUE(r.f.run.RunFinished);
     // Until the run timer closes the run the final chord still shows; striking it again is no
     // part of the run and costs nothing.
     const std::string score = r.f.lblScore.text;
-    const std::int32_t played = r.f.NotesPlayed;
+    const std::int32_t played = r.f.run.NotesPlayed;
     r.Tap(E);
     r.Tap(G);
-    EXPECT_EQ(r.f.NotesPlayed, played);
+    EXPECT_EQ(r.f.run.NotesPlayed, played);
     EXPECT_EQ(r.f.lblScore.text, score);
     EXPECT_EQ(score, "100");
 }
@@ -168,7 +168,7 @@ TEST(Learn, ChordsOfMoreThanElevenNotesExpectTheFirstEleven) {
     for (int i = 0; i < 11; ++i) {
         r.On(40 + 2 * i);
     }
-    EXPECT_EQ(r.f.ChordsDone, 1);
+    EXPECT_EQ(r.f.run.ChordsDone, 1);
     EXPECT_EQ(r.Expected(), (std::vector<int>{30}));
 }
 

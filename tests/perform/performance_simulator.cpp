@@ -1,8 +1,8 @@
 #include "performance_simulator.h"
 
+#include "app/run_control.h"
 #include "fake_host.h"
 #include "perform/chord_advance.h"
-#include "perform/run_control.h"
 
 #include <algorithm>
 #include <cmath>
@@ -57,14 +57,14 @@ std::vector<ScoreNote> ExpectedScoreNotes(Form1& f) {
     // applied), walked with the run's own advance on a run that is stopped again afterwards.
     std::vector<ScoreNote> out;
     FakeHost host;
-    const std::int16_t mode = f.Mode;
-    f.Mode = kModeLearn; // no look-ahead needed
+    const std::int16_t mode = f.options.Mode;
+    f.options.Mode = kModeLearn; // no look-ahead needed
     imgStart_Click(f, host);
     std::int32_t clock = 0;    // ticks played so far: repeats make the score's ticks go back
     std::int32_t lastTick = 0; // the score tick of the chord before
     std::int32_t lastLength = 0;
     const std::int32_t bound = 2 * f.score.NoteCount + 4;
-    for (std::int32_t step = 0; step < bound && f.RunActive && !f.RunFinished; ++step) {
+    for (std::int32_t step = 0; step < bound && f.run.RunActive && !f.run.RunFinished; ++step) {
         std::vector<ScoreNote> chord;
         for (const auto& slot : f.run.ExpectedNotes) {
             if (slot[0] >= 0 && slot[1] >= 0) {
@@ -91,12 +91,12 @@ std::vector<ScoreNote> ExpectedScoreNotes(Form1& f) {
             }
         }
         AdvanceUntilChord(f, host);
-        if (f.EndReached) {
+        if (f.run.EndReached) {
             break; // the last chord again, waiting to be released
         }
     }
     imgStop_Click(f, host);
-    f.Mode = mode;
+    f.options.Mode = mode;
     return out;
 }
 

@@ -4,7 +4,7 @@
 // person plays it, with tempo drift, uneven timing, rolled chords, notes held shorter or longer,
 // and a few slips. Seeded: the same seed gives the same performance.
 
-#include "perform/judge_runner.h"
+#include "app/judge_runner.h"
 #include "state/form1.h"
 
 #include <cstdint>

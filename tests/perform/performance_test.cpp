@@ -1,13 +1,13 @@
 // Whole runs on real scores: the score's own rendition is judged all correct in both modes, and
 // a person's performance with slips is followed through them in the play mode.
 
+#include "app/judge_runner.h"
 #include "app/score_loader.h"
 #include "engrave/draw_music.h"
 #include "fake_host.h"
 #include "model/document_source.h"
 #include "model/score_document.h"
 #include "perform/chord_advance.h"
-#include "perform/judge_runner.h"
 #include "performance_simulator.h"
 
 #include <gtest/gtest.h>
@@ -57,11 +57,11 @@ bool Load(Form1& f, const std::string& path) {
     if (!loaded) {
         return false;
     }
-    f.Document = loaded.document;
+    f.score.Document = loaded.document;
     f.ScoreLoaded = true;
     ReadLoadedScore(f, source, nullptr);
     DrawMusic(f, true);
-    f.Stopped = true;
+    f.run.Stopped = true;
     f.OpenDevicesOnStart = false;
     return true;
 }
@@ -72,8 +72,8 @@ struct Judged {
 };
 
 Judged Judge(Form1& f, std::int16_t mode, std::vector<TimedNote> events) {
-    f.Mode = mode;
-    f.GuideMode = false;
+    f.options.Mode = mode;
+    f.options.GuideMode = false;
     FakeHost host;
     Judged j;
     j.finished = RunJudge(f, host, std::move(events)).runFinished;

@@ -46,7 +46,7 @@ TEST(Play, SingleNoteChordAndANoteOfTheNextChord) {
     r.On(D);
     EXPECT_EQ(r.Marks(0).first, 2);
     EXPECT_EQ(r.Marks(1).first, 1);
-    EXPECT_EQ(r.f.ChordsDone, 1);
+    EXPECT_EQ(r.f.run.ChordsDone, 1);
 }
 
 TEST(Play, RunningScoresFollowTheCounters) {
@@ -66,7 +66,7 @@ TEST(Play, RunningScoresFollowTheCounters) {
 TEST(Play, GuideModeJudgesLikePlayMode) {
     for (std::int16_t mode : {kModePlay, kModeGuide}) {
         RunFixture r(TriadThenDThenF(), kModePlay);
-        r.f.Mode = mode;
+        r.f.options.Mode = mode;
         r.On(C);
         r.On(D);
         EXPECT_EQ(r.Marks(3).first, 1) << mode;
@@ -229,22 +229,22 @@ TEST(PlayPlace, ARunThatEndsByItselfCountsWhatWasNeverPlayed) {
             Form1 f;
             FakeHost host;
             LoadTestScore(f, {{0, 60}, {0, 43, 1, 2}, {48, 62}, {96, 64}, {144, 65}});
-            f.Mode = mode;
-            f.HandMode = kRightHand;
+            f.options.Mode = mode;
+            f.options.HandMode = kRightHand;
             imgStart_Click(f, host);
             for (int key : {60, 62}) {
                 ProcessNotes(f, host, key, 80, 100 * key);
                 ProcessNotes(f, host, key, 0, 100 * key + 50);
             }
             if (byItself) {
-                f.EndOfMusic = true;
-                for (int tick = 0; tick < 5 && !f.Stopped; ++tick) {
+                f.run.EndOfMusic = true;
+                for (int tick = 0; tick < 5 && !f.run.Stopped; ++tick) {
                     Timer2_Timer(f, host);
                 }
             } else {
                 imgStop_Click(f, host);
             }
-            ASSERT_TRUE(f.Stopped);
+            ASSERT_TRUE(f.run.Stopped);
             EXPECT_EQ(f.score.Notes[1].MarkPass1, 0) << byItself << mode; // the other hand
             EXPECT_EQ(f.score.Notes[3].MarkPass1, byItself ? 2 : 0) << byItself << mode;
             EXPECT_EQ(f.score.Notes[4].MarkPass1, 0) << byItself << mode;

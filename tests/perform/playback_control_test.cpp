@@ -1,11 +1,11 @@
 #include "app/panel_controls.h"
+#include "app/playback_control.h"
+#include "app/run_control.h"
+#include "app/run_view.h"
 #include "fake_host.h"
 #include "midi/sounding_notes.h"
 #include "model/nearest.h"
 #include "perform/chord_advance.h"
-#include "perform/judge.h"
-#include "perform/playback_control.h"
-#include "perform/run_control.h"
 
 #include <gtest/gtest.h>
 
@@ -65,11 +65,11 @@ TEST(PlaybackControl, GuideModeCountsInThenPlaysAndJudgesThePlayerAlong) {
     Form1 f;
     PlaybackHost host(f);
     LoadTwoHands(f);
-    f.Mode = kModeGuide;
-    f.GuideMode = true;
+    f.options.Mode = kModeGuide;
+    f.options.GuideMode = true;
     f.ClickPhase = true; // left so by the metronome: the count-in still clicks four times
     imgStart_Click(f, host);
-    ASSERT_TRUE(f.RunActive);
+    ASSERT_TRUE(f.run.RunActive);
     EXPECT_EQ(host.Count("QueueOutput"), 1);
     EXPECT_EQ(host.Count("StartOutputQueue"), 0) << "the count-in starts the queue";
     EXPECT_EQ(host.Count("OpenMidiIn"), 1);
@@ -101,10 +101,10 @@ TEST(PlaybackControl, GuideModeCountsInThenPlaysAndJudgesThePlayerAlong) {
     EXPECT_EQ(marks.correct, 6);
     EXPECT_EQ(marks.wrong, 0);
     // The guide mode ignores the output control's events: the player moves the display.
-    const std::int32_t chord = f.ChordTimeIndex;
+    const std::int32_t chord = f.run.ChordTimeIndex;
     MIDIOutput1_Event10(f, host, 1);
     MIDIOutput1_Event12(f, host);
-    EXPECT_EQ(f.ChordTimeIndex, chord);
+    EXPECT_EQ(f.run.ChordTimeIndex, chord);
     EXPECT_TRUE(f.PlaybackActive);
 }
 
@@ -146,16 +146,16 @@ TEST(PlaybackControl, PlayingMovesTheDisplayChordByChordAndEndsWithTheQueue) {
     MIDIOutput1_Event12(f, host);
     EXPECT_EQ(host.Count("CloseMidiOut"), 2); // reopened before queuing, closed at the end
     EXPECT_FALSE(f.PlaybackActive);
-    EXPECT_TRUE(f.Stopped);
-    EXPECT_FALSE(f.RunActive);
+    EXPECT_TRUE(f.run.Stopped);
+    EXPECT_FALSE(f.run.RunActive);
 }
 
 TEST(PlaybackControl, StopEndsTheCountInAndClosesTheOutput) {
     Form1 f;
     PlaybackHost host(f);
     LoadTwoHands(f);
-    f.Mode = kModeGuide;
-    f.GuideMode = true;
+    f.options.Mode = kModeGuide;
+    f.options.GuideMode = true;
     imgStart_Click(f, host);
     Timer1_Timer(f, host);
     imgStop_Click(f, host);

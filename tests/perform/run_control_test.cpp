@@ -8,10 +8,10 @@ constexpr int C = 60, D = 62;
 
 TEST(RunControl, StartPreparesTheRunInOrder) {
     RunFixture r({{0, C}, {48, D}});
-    EXPECT_TRUE(r.f.RunActive);
-    EXPECT_FALSE(r.f.Stopped);
+    EXPECT_TRUE(r.f.run.RunActive);
+    EXPECT_FALSE(r.f.run.Stopped);
     EXPECT_TRUE(r.f.CanQuit);
-    EXPECT_EQ(r.f.HandMode, 20);
+    EXPECT_EQ(r.f.options.HandMode, 20);
     EXPECT_FALSE(r.f.imgStart.enabled);
     EXPECT_TRUE(r.f.imgStop.enabled);
     EXPECT_FALSE(r.f.fraVSlide.visible);
@@ -25,11 +25,11 @@ TEST(RunControl, StartWithoutAPlayableNoteTellsThePlayer) {
     Form1 f;
     FakeHost host;
     LoadTestScore(f, {{0, C, 1, 1}, {48, D, 1, 1}});
-    f.HandMode = kLeftHand;
+    f.options.HandMode = kLeftHand;
     imgStart_Click(f, host);
-    EXPECT_FALSE(f.RunActive);
-    EXPECT_TRUE(f.Stopped);
-    EXPECT_EQ(f.HandMode, kLeftHand);
+    EXPECT_FALSE(f.run.RunActive);
+    EXPECT_TRUE(f.run.Stopped);
+    EXPECT_EQ(f.options.HandMode, kLeftHand);
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.Count("DrawMusic(false)"), 0);
 }
@@ -38,7 +38,7 @@ TEST(RunControl, StartWithoutAScoreDoesNothing) {
     Form1 f;
     FakeHost host;
     imgStart_Click(f, host);
-    EXPECT_FALSE(f.RunActive);
+    EXPECT_FALSE(f.run.RunActive);
     EXPECT_TRUE(host.calls.empty());
 }
 
@@ -60,25 +60,25 @@ TEST(RunControl, AStopClickCannotLandInsideTheStart) {
     host.form = &f;
     // The right hand's first chord comes after two left-hand notes: the start passes over them.
     LoadTestScore(f, {{0, C - 24, 1, 2}, {48, D - 24, 1, 2}, {96, C, 1, 1}});
-    f.HandMode = kRightHand;
+    f.options.HandMode = kRightHand;
     imgStart_Click(f, host);
     EXPECT_EQ(host.stops, 0);
-    EXPECT_TRUE(f.RunActive);
-    EXPECT_FALSE(f.Stopped);
+    EXPECT_TRUE(f.run.RunActive);
+    EXPECT_FALSE(f.run.Stopped);
     EXPECT_EQ(f.run.ExpectedNotes[0][0], C - 21);
     // The run ends by itself once the music is over.
-    f.EndOfMusic = true;
-    f.Silenced = true;
-    for (int tick = 0; tick < 3 && !f.Stopped; ++tick) {
+    f.run.EndOfMusic = true;
+    f.run.Silenced = true;
+    for (int tick = 0; tick < 3 && !f.run.Stopped; ++tick) {
         Timer2_Timer(f, host);
     }
-    EXPECT_TRUE(f.Stopped);
-    EXPECT_FALSE(f.RunActive);
+    EXPECT_TRUE(f.run.Stopped);
+    EXPECT_FALSE(f.run.RunActive);
 }
 
 TEST(RunControl, BuzzerTogglesEveryFiftyMilliseconds) {
     RunFixture r({{0, C}, {48, D}});
-    r.f.BuzzTicks = 5;
+    r.f.run.BuzzTicks = 5;
     std::vector<std::uint32_t> colours;
     for (int i = 0; i < 5; ++i) {
         Timer2_Timer(r.f, r.host);
@@ -89,7 +89,7 @@ TEST(RunControl, BuzzerTogglesEveryFiftyMilliseconds) {
     EXPECT_EQ(r.host.notesOn.size(), 3u);
     Timer2_Timer(r.f, r.host);
     EXPECT_EQ(r.f.BackColour, 0u);
-    EXPECT_TRUE(r.f.BuzzDone);
+    EXPECT_TRUE(r.f.run.BuzzDone);
     EXPECT_EQ(r.f.Timer2.interval, 150);
 }
 
@@ -97,15 +97,15 @@ TEST(RunControl, RunEndsAfterTheBuzzerAndOneMoreTick) {
     for (bool noStats : {false, true}) {
         RunFixture r({{0, C}, {48, D}});
         r.f.NoStatsAfterRun = noStats;
-        r.f.BuzzTicks = 5;
-        r.f.RunFinished = true;
+        r.f.run.BuzzTicks = 5;
+        r.f.run.RunFinished = true;
         int ticks = 0;
-        while (!r.f.Stopped && ticks < 20) {
+        while (!r.f.run.Stopped && ticks < 20) {
             Timer2_Timer(r.f, r.host);
             ticks++;
         }
         EXPECT_EQ(ticks, 7);
-        EXPECT_FALSE(r.f.RunActive);
+        EXPECT_FALSE(r.f.run.RunActive);
         EXPECT_EQ(r.host.Count("ShowTimeAccuracy"), noStats ? 0 : 1);
         EXPECT_EQ(r.f.imgStat.enabled, !noStats);
     }
@@ -113,7 +113,7 @@ TEST(RunControl, RunEndsAfterTheBuzzerAndOneMoreTick) {
 
 TEST(RunControl, ViewGlidesFasterThenSettles) {
     RunFixture r({{0, C}, {48, D}});
-    r.f.FollowTarget = 200;
+    r.f.run.FollowTarget = 200;
     r.f.Timer2.interval = 150;
     r.f.BaseTickInterval = 150;
     std::vector<std::int32_t> offsets;
@@ -125,7 +125,7 @@ TEST(RunControl, ViewGlidesFasterThenSettles) {
               (std::vector<std::int32_t>{7, 15, 24, 34}));
     EXPECT_EQ(offsets.back(), 133);
     EXPECT_EQ(r.f.Timer2.interval, 150);
-    EXPECT_EQ(r.f.MinTickInterval, 50);
+    EXPECT_EQ(r.f.run.MinTickInterval, 50);
 }
 
 TEST(RunControl, PanelAndPianoSlideByHundredTwips) {
@@ -145,14 +145,14 @@ TEST(RunControl, PanelAndPianoSlideByHundredTwips) {
 
 TEST(RunControl, StopWithANarrowRangeSwitchesRepeatsOff) {
     RunFixture r({{0, C, 1}, {192, D, 2}});
-    r.f.range.RangeEndMeasure = 1;
-    r.f.PlayRepeats = true;
+    r.f.score.range.RangeEndMeasure = 1;
+    r.f.options.PlayRepeats = true;
     imgStop_Click(r.f, r.host);
-    EXPECT_TRUE(r.f.Stopped);
-    EXPECT_FALSE(r.f.PlayRepeats);
+    EXPECT_TRUE(r.f.run.Stopped);
+    EXPECT_FALSE(r.f.options.PlayRepeats);
     EXPECT_FALSE(r.f.imgRepeat.enabled);
     EXPECT_EQ(r.f.imgRepeat.tooltip, "Ignore Repeats");
-    EXPECT_EQ(r.f.HandMode, kHandsTogether);
+    EXPECT_EQ(r.f.options.HandMode, kHandsTogether);
     EXPECT_TRUE(r.f.imgHand.enabled);
 }
 

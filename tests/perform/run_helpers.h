@@ -1,8 +1,8 @@
 #pragma once
 
+#include "app/run_control.h"
+#include "app/run_view.h"
 #include "fake_host.h"
-#include "perform/judge.h"
-#include "perform/run_control.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +16,8 @@ struct RunFixture {
 
     explicit RunFixture(const std::vector<TestNote>& notes, std::int16_t mode = kModeLearn) {
         LoadTestScore(f, notes);
-        f.Mode = mode;
-        f.GuideMode = mode == kModeGuide;
+        f.options.Mode = mode;
+        f.options.GuideMode = mode == kModeGuide;
         imgStart_Click(f, host);
     }
     void On(int note) { ProcessNotes(f, host, note, 80, clock += 100); }

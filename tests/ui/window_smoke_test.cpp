@@ -116,7 +116,7 @@ TEST(WindowSmoke, PracticeRunFromTheToolbarWithTheKeyboard) {
     EXPECT_EQ(w.Text("lblScoreName"), "scale");
 
     start->trigger();
-    ASSERT_TRUE(w.form->RunActive) << (w.prompter.shown.empty() ? "" : w.prompter.shown.back());
+    ASSERT_TRUE(w.form->run.RunActive) << (w.prompter.shown.empty() ? "" : w.prompter.shown.back());
     EXPECT_EQ(start->toolTip(), "Stop");
     EXPECT_FALSE(w.window->ToolbarAction("PLAY")->isEnabled());
     EXPECT_EQ(w.Text("lblCorrect"), "0");
@@ -136,11 +136,11 @@ TEST(WindowSmoke, PracticeRunFromTheToolbarWithTheKeyboard) {
     EXPECT_TRUE(WaitFor([&] { return w.Text("lblWrong") == "1"; })) << w.Text("lblWrong").toStdString();
     EXPECT_EQ(w.Text("lblCorrect"), "3");
     EXPECT_EQ(w.Text("lblNotesPlayed"), "5");
-    EXPECT_TRUE(w.form->RunActive);
+    EXPECT_TRUE(w.form->run.RunActive);
 
     start->trigger();
-    EXPECT_FALSE(w.form->RunActive);
-    EXPECT_TRUE(w.form->Stopped);
+    EXPECT_FALSE(w.form->run.RunActive);
+    EXPECT_TRUE(w.form->run.Stopped);
     EXPECT_EQ(start->toolTip(), "Start");
     EXPECT_TRUE(w.window->ToolbarAction("PLAY")->isEnabled());
     // Every note the keyboard sent came back on the output as the echo.
@@ -211,8 +211,8 @@ TEST(WindowSmoke, TheTimeAccuracyWindowOpensWhenARunIsFinished) {
     watch.start();
 
     w.window->ToolbarAction("START")->trigger();
-    ASSERT_TRUE(w.form->RunActive);
-    for (int chord = 0; chord < 20 && w.form->RunActive; ++chord) {
+    ASSERT_TRUE(w.form->run.RunActive);
+    for (int chord = 0; chord < 20 && w.form->run.RunActive; ++chord) {
         const std::vector<int> keys = w.ExpectedKeys();
         if (keys.empty()) {
             break;
@@ -245,7 +245,7 @@ TEST(WindowSmoke, AScoreThatFailsToLoadLeavesTheWindowUsable) {
     EXPECT_TRUE(w.window->isEnabled());
     EXPECT_TRUE(w.window->ToolbarAction("MODE")->isEnabled());
     w.window->ClickToolbar("MODE");
-    EXPECT_EQ(w.form->Mode, 24);
+    EXPECT_EQ(w.form->options.Mode, 24);
     EXPECT_EQ(w.window->ToolbarAction("MODE")->toolTip(), "Play Mode");
     w.window->OpenScore(SCORVIA_SOURCE_DIR "/tests/ui/fixtures/scale.xml");
     EXPECT_TRUE(w.window->ToolbarAction("START")->isEnabled());
@@ -279,7 +279,7 @@ TEST(WindowSmoke, TheHelpButtonsTitleStaysUntilTheScoreIsEngravedAgain) {
     EXPECT_EQ(brightPixels(w.host->Picture2Image()), titleBright);
     // A run engraves the score again and shows it.
     w.window->ClickToolbar("START");
-    ASSERT_TRUE(w.form->RunActive);
+    ASSERT_TRUE(w.form->run.RunActive);
     EXPECT_TRUE(w.form->ScoreShown);
     EXPECT_NE(w.host->Picture2Image().pixelColor(corner), QColor(Qt::black));
 }
@@ -358,8 +358,8 @@ TEST(WindowSmoke, NewExercisePlayedThroughCountsTowardsTheNextGrade) {
 
     // Every chord right, to the end of the exercise.
     w.window->ToolbarAction("START")->trigger();
-    ASSERT_TRUE(w.form->RunActive);
-    for (int chord = 0; chord < 200 && w.form->RunActive; ++chord) {
+    ASSERT_TRUE(w.form->run.RunActive);
+    for (int chord = 0; chord < 200 && w.form->run.RunActive; ++chord) {
         const std::vector<int> keys = w.ExpectedKeys();
         if (keys.empty()) {
             WaitFor([] { return false; }, 50);
@@ -368,14 +368,14 @@ TEST(WindowSmoke, NewExercisePlayedThroughCountsTowardsTheNextGrade) {
         // Wait until the window has taken every strike, so that a busy machine cannot make the
         // test strike the same chord twice. The final chord shows until the run timer closes the
         // run: struck again meanwhile, as a player may, it must cost nothing.
-        const std::int32_t before = w.form->NotesPlayed;
+        const std::int32_t before = w.form->run.NotesPlayed;
         w.Play(keys);
         WaitFor([&] {
-            return w.form->NotesPlayed >= before + static_cast<std::int32_t>(keys.size()) ||
-                   w.form->RunFinished || !w.form->RunActive;
+            return w.form->run.NotesPlayed >= before + static_cast<std::int32_t>(keys.size()) ||
+                   w.form->run.RunFinished || !w.form->run.RunActive;
         });
     }
-    ASSERT_TRUE(WaitFor([&] { return !w.form->RunActive; }));
+    ASSERT_TRUE(WaitFor([&] { return !w.form->run.RunActive; }));
     EXPECT_EQ(w.Text("lblWrong"), "0");
     // The run's own score counts, not the time accuracy rating the panel shows afterwards.
     EXPECT_EQ(settings.value("exercises/recent").toString(), "100");
@@ -398,7 +398,7 @@ TEST(WindowSmoke, KeyboardUnpluggedMidRunIsClosedAndTheRunKeepsItsScoreAndCounte
     w.window->OpenScore(SCORVIA_SOURCE_DIR "/tests/ui/fixtures/scale.xml");
     ASSERT_TRUE(w.form->ScoreLoaded);
     w.window->ToolbarAction("START")->trigger();
-    ASSERT_TRUE(w.form->RunActive);
+    ASSERT_TRUE(w.form->run.RunActive);
     for (int chord = 0; chord < 2; ++chord) {
         w.Play(w.ExpectedKeys());
         ASSERT_TRUE(WaitFor([&] { return w.Text("lblCorrect") == QString::number(chord + 1); }));
@@ -414,7 +414,7 @@ TEST(WindowSmoke, KeyboardUnpluggedMidRunIsClosedAndTheRunKeepsItsScoreAndCounte
     // Nothing of the score or the run is lost, and the run goes on from the computer keyboard.
     EXPECT_TRUE(w.form->ScoreLoaded);
     EXPECT_EQ(w.Text("lblScoreName"), "scale");
-    EXPECT_TRUE(w.form->RunActive);
+    EXPECT_TRUE(w.form->run.RunActive);
     EXPECT_EQ(w.Text("lblCorrect"), "2");
     EXPECT_EQ(w.Text("lblNotesPlayed"), "2");
     for (int k : third) {
@@ -423,7 +423,7 @@ TEST(WindowSmoke, KeyboardUnpluggedMidRunIsClosedAndTheRunKeepsItsScoreAndCounte
     }
     EXPECT_TRUE(WaitFor([&] { return w.Text("lblCorrect") == "3"; })) << w.Text("lblCorrect").toStdString();
     w.window->ToolbarAction("START")->trigger();
-    EXPECT_FALSE(w.form->RunActive);
+    EXPECT_FALSE(w.form->run.RunActive);
     EXPECT_EQ(w.Text("lblCorrect"), "3");
     EXPECT_EQ(w.prompter.shown.size(), 1u);
 }
@@ -441,9 +441,9 @@ TEST(WindowSmoke, PlaybackFromTheToolbarSoundsTheScoreEndsAndExports) {
     EXPECT_TRUE(w.form->PlaybackActive);
     EXPECT_EQ(play->toolTip(), "Stop");
     // The display follows the chords as they sound, and the end of the queue ends the playback.
-    std::int32_t chords = w.form->ChordTimeIndex;
-    EXPECT_TRUE(WaitFor([&] { return w.form->ChordTimeIndex > chords + 2; }, 3000));
-    ASSERT_TRUE(WaitFor([&] { return w.form->Stopped && !w.form->PlaybackActive; }, 8000));
+    std::int32_t chords = w.form->run.ChordTimeIndex;
+    EXPECT_TRUE(WaitFor([&] { return w.form->run.ChordTimeIndex > chords + 2; }, 3000));
+    ASSERT_TRUE(WaitFor([&] { return w.form->run.Stopped && !w.form->PlaybackActive; }, 8000));
     EXPECT_EQ(play->toolTip(), "Play Music");
     int noteOns = 0;
     bool programChange = false;

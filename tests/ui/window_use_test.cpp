@@ -180,9 +180,9 @@ TEST(WindowUse, AWholeRunPlayedOnTheComputerKeyboardCountsEveryNote) {
     watch.start();
 
     w.window->ToolbarAction("START")->trigger();
-    ASSERT_TRUE(w.form->RunActive);
+    ASSERT_TRUE(w.form->run.RunActive);
     int played = 0;
-    for (int chord = 0; chord < 20 && w.form->RunActive; ++chord) {
+    for (int chord = 0; chord < 20 && w.form->run.RunActive; ++chord) {
         const std::vector<int> keys = w.ExpectedKeys();
         if (keys.empty()) {
             break;
@@ -226,7 +226,7 @@ TEST(WindowUse, OctaveKeysMoveTheComputerKeyboardAndThePianoClicksReachTheJudge)
     // A click on the piano's key of the first expected note counts as that note played.
     w.window->ClickToolbar("PIANO");
     w.window->ToolbarAction("START")->trigger();
-    ASSERT_TRUE(w.form->RunActive);
+    ASSERT_TRUE(w.form->run.RunActive);
     const std::vector<int> keys = w.ExpectedKeys();
     ASSERT_EQ(keys.size(), 1u);
     ASSERT_TRUE(WaitFor([&] { return w.window->findChild<QWidget*>("fraPianoBase")->isVisible(); }));
@@ -242,7 +242,7 @@ TEST(WindowUse, OctaveKeysMoveTheComputerKeyboardAndThePianoClicksReachTheJudge)
     QTest::mouseRelease(key, Qt::LeftButton, Qt::NoModifier, QPoint(key->width() / 2, key->height() - 5));
     EXPECT_TRUE(WaitFor([&] { return w.Text("lblCorrect") == "1"; })) << w.Text("lblCorrect").toStdString();
     w.window->ToolbarAction("START")->trigger();
-    EXPECT_FALSE(w.form->RunActive);
+    EXPECT_FALSE(w.form->run.RunActive);
 }
 
 TEST(WindowUse, AFailedOpenKeepsTheScoreAndItsRange) {
@@ -332,11 +332,11 @@ TEST(WindowUse, ClickingANoteNamesAndSoundsItAndArmedClicksSetTheRange) {
     EXPECT_TRUE(w.form->ArmStart);
     QTest::mouseClick(picture, Qt::LeftButton, Qt::NoModifier, NoteCentre(*w.form, 2));
     EXPECT_FALSE(w.form->ArmStart);
-    EXPECT_EQ(w.form->range.RangeStartOrdinal, w.form->score.Notes[2].StartTime);
+    EXPECT_EQ(w.form->score.range.RangeStartOrdinal, w.form->score.Notes[2].StartTime);
     EXPECT_EQ(w.Text("lblMeasStart").toStdString(), std::to_string(w.form->score.Notes[2].MeasureNumber));
     // The run now begins at that note.
     w.window->ToolbarAction("START")->trigger();
-    ASSERT_TRUE(w.form->RunActive);
+    ASSERT_TRUE(w.form->run.RunActive);
     EXPECT_EQ(w.ExpectedKeys(), std::vector<int>{w.form->score.Notes[2].KeyIndex});
     w.window->ToolbarAction("START")->trigger();
 }
@@ -433,7 +433,7 @@ TEST(WindowUse, TheWheelKeysDragAndSliderScrollTheScoreOutsideARun) {
 
     // A run moves the view itself: the keys leave it alone then.
     w.window->ToolbarAction("START")->trigger();
-    ASSERT_TRUE(w.form->RunActive);
+    ASSERT_TRUE(w.form->run.RunActive);
     const float during = w.form->view.ScrollOffset;
     QTest::keyClick(w.window.get(), Qt::Key_End);
     EXPECT_FLOAT_EQ(w.form->view.ScrollOffset, during);

@@ -1,5 +1,6 @@
-#include "perform/run_control.h"
+#include "app/run_control.h"
 
+#include "app/run_view.h"
 #include "model/nearest.h"
 #include "perform/chord_advance.h"
 #include "state/form1_controls.h"
@@ -49,7 +50,9 @@ void ReleaseBuzzer(WindowHost& host) {
 
 void EndRunAndReport(Form1& f, WindowHost& host) {
     // The run ended by itself: what the player never played counts as missed.
-    MarkUnplayedNotesWrong(f);
+    RunVerdict counted;
+    MarkUnplayedNotesWrong(f.run, f.score, f.options, counted.figures);
+    ShowRunVerdict(f, host, counted);
     host.CloseMidiIn();
     StopGame(f, host);
     // The run's own score is on the panel now; the time accuracy window replaces it with its rating.
@@ -97,38 +100,9 @@ void SlidePiano(Form1& f) {
 
 } // namespace
 
-void RestoreKeyColours(Form1& f, bool keepHeld) {
-    for (PianoKey& key : f.piano.key) {
-        if (key.backColour == kKeyBlackHighlight) {
-            key.backColour = kBlack;
-        } else if (key.backColour == kKeyWhiteHighlight) {
-            key.backColour = kWhite;
-        }
-        if (!(keepHeld && key.foreColour == kCaptionBlue)) {
-            key.foreColour = key.backColour;
-        }
-    }
-}
-
-bool RangeHasPlayableNote(const Form1& f) {
-    for (std::int32_t p = 0; p < f.score.NoteCount; ++p) {
-        if (!IsExpectable(f, p)) {
-            continue;
-        }
-        const NoteRecord& r = f.score.Notes[f.score.PositionNote[p]];
-        bool inRange = r.StartTime >= f.range.RangeStartOrdinal &&
-                       r.MeasureNumber >= f.range.RangeStartMeasure &&
-                       r.StartTime <= f.range.RangeEndOrdinal && r.MeasureNumber <= f.range.RangeEndMeasure;
-        if (inRange && !(r.ReplacedByOrnament && f.PlayOrnaments)) {
-            return true;
-        }
-    }
-    return false;
-}
-
 void imgStart_Click(Form1& f, WindowHost& host) {
     f.NoStatsAfterRun = false;
-    if (f.GuideMode && f.OpenDevicesOnStart) {
+    if (f.options.GuideMode && f.OpenDevicesOnStart) {
         host.StartPlayback();
         host.OpenMidiIn();
         return;
@@ -137,13 +111,11 @@ void imgStart_Click(Form1& f, WindowHost& host) {
         return;
     }
     // The hand choice the run will use decides what can be expected.
-    const std::int16_t idleHand = f.HandMode;
-    if (f.HandMode >= kHandsTogether && f.HandMode <= kRightHand) {
-        f.HandMode = static_cast<std::int16_t>(f.HandMode + 3);
+    RunOptions runOptions = f.options;
+    if (runOptions.HandMode >= kHandsTogether && runOptions.HandMode <= kRightHand) {
+        runOptions.HandMode = static_cast<std::int16_t>(runOptions.HandMode + 3);
     }
-    const bool playable = RangeHasPlayableNote(f);
-    f.HandMode = idleHand;
-    if (!playable) {
+    if (!RangeHasPlayableNote(f.score, runOptions)) {
         host.prompter().MessageBox("There is no note to play in the measure range with the chosen hand and "
                                    "options. Choose other measures or the other hand.",
                                    "Nothing to Play", PromptButtons::Ok, PromptIcon::Information);
@@ -167,26 +139,26 @@ void imgStart_Click(Form1& f, WindowHost& host) {
     f.imgStat.enabled = false;
     f.imgStat.picture = 7;
     // 6, 7: run state
-    f.Stopped = false;
+    f.run.Stopped = false;
     f.CanQuit = false;
-    f.RunActive = false;
+    f.run.RunActive = false;
     f.run.CurrentPosition = 0;
-    f.ChordsDone = 0;
+    f.run.ChordsDone = 0;
     f.engraving.ViewTop = 0;
-    f.ChordTimeIndex = 1;
+    f.run.ChordTimeIndex = 1;
     f.lblCorrect.text = "0";
     f.lblScore.text = "0";
     f.view.FollowOffset = 0;
-    f.RepeatIndex = 0;
-    f.SecondPassEnd = 0;
-    f.NotesPlayed = 0;
-    f.SecondPass = false;
+    f.run.RepeatIndex = 0;
+    f.run.SecondPassEnd = 0;
+    f.run.NotesPlayed = 0;
+    f.run.SecondPass = false;
     f.view.ScrollOffset = 0;
     // 8: the run's hand choice
-    if (f.HandMode >= kHandsTogether && f.HandMode <= kRightHand) {
-        f.HandMode = static_cast<std::int16_t>(f.HandMode + 3);
+    if (f.options.HandMode >= kHandsTogether && f.options.HandMode <= kRightHand) {
+        f.options.HandMode = static_cast<std::int16_t>(f.options.HandMode + 3);
     }
-    f.imgHand.picture = f.HandMode;
+    f.imgHand.picture = f.options.HandMode;
     f.imgHand.enabled = false;
     // 9: marks and timing
     for (NoteRecord& r : f.score.Notes) {
@@ -195,8 +167,8 @@ void imgStart_Click(Form1& f, WindowHost& host) {
         r.HeldRatioPass1 = 0;
     }
     const std::size_t n = static_cast<std::size_t>(std::max<std::int32_t>(f.score.NoteCount, 1));
-    f.TimeIntervals.assign(n, 0);
-    f.TimePositions.assign(n, 0);
+    f.run.TimeIntervals.assign(n, 0);
+    f.run.TimePositions.assign(n, 0);
     f.run.ForgetPlaying(f.score.Notes.size());
     // 10: redraw the page keeping the range
     f.BusyPointer = true;
@@ -204,30 +176,30 @@ void imgStart_Click(Form1& f, WindowHost& host) {
     f.Picture1.backColour = kWhite;
     host.DrawMusic(false);
     f.run.CurrentPosition = 0;
-    f.MinTickInterval = 5;
+    f.run.MinTickInterval = 5;
     host.CopyPicture();
     // 11: the first chord. No window events run here: a Stop click taken in the middle of the start
     // would end the run before it is marked active, and the run would then never end by itself.
     const std::int32_t bound = f.score.NoteCount + 2;
     for (std::int32_t call = 0; call < bound; ++call) {
-        if (AdvanceChord(f, host, false)) {
+        if (AdvanceChordShown(f, host)) {
             break;
         }
     }
     // 12-14
     f.BusyPointer = false;
     f.CanQuit = true;
-    f.RunActive = true;
+    f.run.RunActive = true;
     for (Control* c : {&f.lblStartMeas, &f.lblEndMeas, &f.lblMeasStart, &f.lblMeasEnd}) {
         c->enabled = false;
     }
     f.lblScore.text = "0";
     f.lblCorrect.text = "0";
     f.lblWrong.text = "0";
-    f.HeldRatio = 0;
-    f.RunFinished = false;
-    f.EndReached = false;
-    f.LastChordReleased = false;
+    f.run.HeldRatio = 0;
+    f.run.RunFinished = false;
+    f.run.EndReached = false;
+    f.run.LastChordReleased = false;
     // 15: devices
     if (f.OpenDevicesOnStart) {
         host.OpenMidiIn();
@@ -251,10 +223,10 @@ void Timer2_Timer(Form1& f, WindowHost& host) {
         return;
     }
     // 1. buzzer
-    if (f.BuzzTicks >= 1) {
-        f.BuzzDone = false;
-        f.Silenced = false;
-        f.BuzzTicks--;
+    if (f.run.BuzzTicks >= 1) {
+        f.run.BuzzDone = false;
+        f.run.Silenced = false;
+        f.run.BuzzTicks--;
         if (f.BackColour != kBlack) {
             f.BackColour = kBlack;
             host.StopMIDINote(kBuzzNote, kBuzzChannel);
@@ -267,26 +239,26 @@ void Timer2_Timer(Form1& f, WindowHost& host) {
     }
     f.BackColour = kBlack;
     host.StopMIDINote(kBuzzNote, kBuzzChannel);
-    f.BuzzDone = true;
+    f.run.BuzzDone = true;
     f.Timer2.interval = f.BaseTickInterval;
 
     // 2. end of the music reported by the engraving
-    if (f.EndOfMusic) {
-        if (f.BuzzDone && !f.Silenced) {
+    if (f.run.EndOfMusic) {
+        if (f.run.BuzzDone && !f.run.Silenced) {
             ReleaseBuzzer(host);
-            f.Silenced = true;
-        } else if (f.RunActive && f.BuzzDone && !f.RunFinished && !f.Stopped) {
+            f.run.Silenced = true;
+        } else if (f.run.RunActive && f.run.BuzzDone && !f.run.RunFinished && !f.run.Stopped) {
             ReleaseBuzzer(host);
             EndRunAndReport(f, host);
         }
     }
     // 3. the last chord has been released
-    if (f.RunFinished) {
-        if (f.BuzzDone && !f.Silenced) {
+    if (f.run.RunFinished) {
+        if (f.run.BuzzDone && !f.run.Silenced) {
             ReleaseBuzzer(host);
-            f.Silenced = true;
-        } else if (f.BuzzDone && !f.Stopped) {
-            f.RunFinished = false;
+            f.run.Silenced = true;
+        } else if (f.run.BuzzDone && !f.run.Stopped) {
+            f.run.RunFinished = false;
             f.BackColour = kBlack;
             ReleaseBuzzer(host);
             EndRunAndReport(f, host);
@@ -294,52 +266,49 @@ void Timer2_Timer(Form1& f, WindowHost& host) {
     }
     // 4. the view glides after the play position
     std::int32_t& follow = f.view.FollowOffset;
-    if (f.RunActive) {
-        if (follow < f.FollowTarget - 60) {
-            std::int32_t e = follow + f.FollowStep + 7;
-            if (e < f.FollowTarget - 60) {
+    if (f.run.RunActive) {
+        if (follow < f.run.FollowTarget - 60) {
+            std::int32_t e = follow + f.run.FollowStep + 7;
+            if (e < f.run.FollowTarget - 60) {
                 follow = e;
-                f.FollowStep++;
-                if (f.MinTickInterval < f.Timer2.interval && f.Timer2.interval >= 16) {
+                f.run.FollowStep++;
+                if (f.run.MinTickInterval < f.Timer2.interval && f.Timer2.interval >= 16) {
                     f.Timer2.interval -= 15;
                     f.BaseTickInterval -= 15;
                 }
             } else {
-                follow = f.FollowTarget - 67;
+                follow = f.run.FollowTarget - 67;
                 f.Timer2.interval = 150;
                 f.BaseTickInterval = 150;
-                f.MinTickInterval = 50;
-                f.FollowStep = 0;
+                f.run.MinTickInterval = 50;
+                f.run.FollowStep = 0;
             }
         }
     } else {
         follow = 0;
-        f.FollowStep = 0;
+        f.run.FollowStep = 0;
     }
     // 5, 6. panel and piano slides
-    Slide(f.fraPanel, f.PanelWanted || !f.RunActive, f.Picture2.height);
+    Slide(f.fraPanel, f.PanelWanted || !f.run.RunActive, f.Picture2.height);
     SlidePiano(f);
     // 7. replay
     if (!f.DragInProgress) {
-        host.ReplayDisplayList(!f.RunActive, false);
+        host.ReplayDisplayList(!f.run.RunActive, false);
     }
 }
 
 void StopGame(Form1& f, WindowHost& host) {
     // 1. the total score from the counters
-    MarkCounts c = CountMarks(f);
-    std::int32_t judged = c.correct + c.wrong;
-    if (judged > 0) {
-        std::int32_t d = ExtraNotes(f, c);
-        std::int32_t s = floorInt(static_cast<double>(c.correct - d) / judged * 100.0);
-        f.lblScore.text = s < 0 ? "0" : std::to_string(s);
+    const MarkCounts c = CountMarks(f.score);
+    if (const auto s = RunningScore(c, ExtraNotes(f.run, f.options, c))) {
+        f.lblScore.text = std::to_string(*s);
     }
     // 2. keys
     RestoreKeyColours(f, true);
     // 3. idle state
-    f.Stopped = true;
-    f.RunActive = false;
-    f.EndOfMusic = false;
+    f.run.Stopped = true;
+    f.run.RunActive = false;
+    f.run.EndOfMusic = false;
     f.Image6.enabled = true;
     f.imgMode.enabled = true;
     f.imgMode.picture = 5;
@@ -349,16 +318,15 @@ void StopGame(Form1& f, WindowHost& host) {
     host.CloseMidiIn();
     f.Picture1.backColour = kGrey;
     // 4. view and marks
-    f.ChordInError = false;
+    f.run.ChordInError = false;
     f.view.FollowOffset = 0;
     f.view.ScrollOffset = 0;
     f.engraving.ViewTop = 0;
-    for (MarkedNote& m : f.view.MarkedNotes) {
-        m = MarkedNote{};
-    }
+    f.view.MarkedNotes.fill(MarkedNote{});
+    f.run.MarkedNotes.fill(MarkedNote{});
     // 5. redraw and show the first chord of the range again
     host.DrawMusic(false);
-    AdvanceChord(f, host, false);
+    AdvanceChordShown(f, host);
     // 6. controls
     SetRunControlsEnabled(f, true);
     f.imgStat.enabled = false;

@@ -17,10 +17,4 @@ void StopGame(Form1& f, WindowHost& host);
 /// `imgStop` Click: the stop button.
 void imgStop_Click(Form1& f, WindowHost& host);
 
-/// True when the practice range holds at least one note the hand choice and options let through.
-bool RangeHasPlayableNote(const Form1& f);
-
-/// Restores every piano key's colour; captions of held keys stay visible when keepHeld is set.
-void RestoreKeyColours(Form1& f, bool keepHeld);
-
 } // namespace scorvia

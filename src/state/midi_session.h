@@ -46,7 +46,7 @@ struct MidiDialogState {
 /// The window's MIDI state: device choice, what the lists found, the controls, and the hooks
 /// through which other areas hear of incoming notes and of the output queue. Booleans keep the
 /// window's convention in meaning (True/False) but are plain bool.
-struct MidiState {
+struct MidiSession {
     std::int16_t MidiInDevice = 0;  ///< position in the input list = input device number
     std::int16_t MidiOutDevice = 0; ///< position in the output list; 0 is the mapper (device −1)
     bool MidiInPresent = false;

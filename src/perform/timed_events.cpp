@@ -1,20 +1,13 @@
-#include "perform/judge_runner.h"
-
-#include "model/json_text.h"
-#include "perform/chord_advance.h"
-#include "perform/judge.h"
-#include "perform/run_control.h"
+#include "perform/timed_events.h"
 
 #include <algorithm>
 #include <charconv>
 #include <map>
-#include <sstream>
 
 namespace scorvia {
 
 namespace {
 
-constexpr std::int32_t kTailMs = 10000;
 /// The latest event a performance may hold: a day. The simulated run timer ticks through every
 /// moment up to the last event, so a later time would only make the run take longer.
 constexpr std::int64_t kMaxEventMs = 24ll * 60 * 60 * 1000;
@@ -200,15 +193,6 @@ bool ReadTrack(ByteReader& r, std::vector<TickNote>& notes, std::map<std::uint64
     return true;
 }
 
-template <typename T>
-void AppendArray(std::ostringstream& out, const std::vector<T>& values, std::size_t count) {
-    out << '[';
-    for (std::size_t i = 0; i < count && i < values.size(); ++i) {
-        out << (i ? "," : "") << values[i];
-    }
-    out << ']';
-}
-
 } // namespace
 
 bool ParseEventText(std::string_view text, std::vector<TimedNote>& out, std::string& error) {
@@ -320,65 +304,6 @@ bool ParseMidiFile(const std::vector<std::uint8_t>& bytes, std::vector<TimedNote
         out.push_back({static_cast<std::int32_t>(ms + 0.5), n.note, n.velocity});
     }
     return true;
-}
-
-JudgeOutcome RunJudge(Form1& f, WindowHost& host, std::vector<TimedNote> events) {
-    std::stable_sort(events.begin(), events.end(),
-                     [](const TimedNote& a, const TimedNote& b) { return a.timeMs < b.timeMs; });
-    JudgeOutcome outcome;
-    imgStart_Click(f, host);
-    if (!f.RunActive) {
-        return outcome;
-    }
-    std::int64_t now = 0;
-    std::int64_t nextTick = std::max(1, f.Timer2.interval);
-    auto tickUntil = [&](std::int64_t until) {
-        while (nextTick <= until && !f.Stopped) {
-            now = nextTick;
-            Timer2_Timer(f, host);
-            nextTick = now + std::max(1, f.Timer2.interval);
-        }
-    };
-    for (const TimedNote& e : events) {
-        tickUntil(e.timeMs);
-        if (f.Stopped) {
-            break;
-        }
-        now = e.timeMs;
-        ProcessNotes(f, host, e.note, e.velocity, e.timeMs);
-    }
-    const std::int64_t lastEvent = events.empty() ? 0 : events.back().timeMs;
-    tickUntil(std::max(now, lastEvent) + kTailMs);
-    outcome.runFinished = f.Stopped && !f.RunActive;
-    outcome.endMs = static_cast<std::int32_t>(std::min<std::int64_t>(now, INT32_MAX));
-    if (f.RunActive) {
-        imgStop_Click(f, host); // the player walked away: the run is stopped as the stop button would
-    }
-    return outcome;
-}
-
-std::string JudgeJson(const Form1& f, const JudgeOutcome& outcome) {
-    const MarkCounts c = CountMarks(f);
-    std::ostringstream out;
-    out << "{\"correct\":" << c.correct << ",\"wrong\":" << c.wrong << ",\"played\":" << f.NotesPlayed
-        << ",\"difference\":" << ExtraNotes(f, c) << ",\"score\":" << JsonString(f.lblScore.text)
-        << ",\"notes\":" << JsonString(f.lblNotes.text)
-        << ",\"runFinished\":" << (outcome.runFinished ? "true" : "false") << ",\"marks\":[";
-    for (std::int32_t i = 0; i < f.score.NoteCount; ++i) {
-        const NoteRecord& r = f.score.Notes[i];
-        out << (i ? "," : "") << '[' << r.MarkPass1 << ',' << r.MarkPass2 << ']';
-    }
-    out << "],\"HeldRatioPass1\":[";
-    for (std::int32_t i = 0; i < f.score.NoteCount; ++i) {
-        out << (i ? "," : "") << f.score.Notes[i].HeldRatioPass1;
-    }
-    out << "],\"TimeIntervals\":";
-    const auto done = static_cast<std::size_t>(std::max(0, f.ChordsDone));
-    AppendArray(out, f.TimeIntervals, done);
-    out << ",\"TimePositions\":";
-    AppendArray(out, f.TimePositions, done);
-    out << '}';
-    return out.str();
 }
 
 } // namespace scorvia

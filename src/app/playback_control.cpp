@@ -1,10 +1,11 @@
-#include "perform/playback_control.h"
+#include "app/playback_control.h"
 
+#include "app/run_control.h"
+#include "app/run_view.h"
 #include "midi/sounding_notes.h"
 #include "model/nearest.h"
 #include "perform/beat_value.h"
 #include "perform/chord_advance.h"
-#include "perform/run_control.h"
 
 #include <charconv>
 
@@ -35,9 +36,9 @@ PlaybackQueue BuildQueueForForm(const Form1& f, double tempo) {
     score.hasRepeatSigns = f.engraving.HasRepeatSigns;
 
     PlaybackOptions options;
-    options.playRepeats = f.PlayRepeats;
-    options.playOrnaments = f.PlayOrnaments;
-    switch (f.HandMode) {
+    options.playRepeats = f.options.PlayRepeats;
+    options.playOrnaments = f.options.PlayOrnaments;
+    switch (f.options.HandMode) {
     case kLeftHand:
     case kLeftHand + 3:
         options.hands = PlayHands::Left;
@@ -49,7 +50,7 @@ PlaybackQueue BuildQueueForForm(const Form1& f, double tempo) {
     default:
         options.hands = PlayHands::Both;
     }
-    options.range = f.range;
+    options.range = f.score.range;
     options.clock = ClockOfForm(f, tempo);
     return BuildPlaybackQueue(score, options);
 }
@@ -74,13 +75,13 @@ void imgPlayMusic_Click(Form1& f, WindowHost& host) {
     f.BusyPointer = true;
     imgStart_Click(f, host);
     f.BusyPointer = false;
-    if (!f.RunActive) {
+    if (!f.run.RunActive) {
         f.OpenDevicesOnStart = true; // nothing to play: the start refused and said why
         return;
     }
     host.CloseMidiOut();
     host.OpenMidiOut();
-    if (f.GuideMode) {
+    if (f.options.GuideMode) {
         f.CountIn = CountInTicks(f);
         // Four clicks whatever the metronome left behind.
         f.ClickPhase = false;
@@ -88,9 +89,9 @@ void imgPlayMusic_Click(Form1& f, WindowHost& host) {
     }
     const PlaybackQueue queue = BuildQueueForForm(f, tempo);
     host.QueueOutput(ToQueuedMessages(queue.messages));
-    f.RunFinished = false;
+    f.run.RunFinished = false;
     f.PlaybackActive = true;
-    if (!f.GuideMode) {
+    if (!f.options.GuideMode) {
         f.NoStatsAfterRun = true;
         host.SetInputEvents(false);
         host.StartOutputQueue();
@@ -132,24 +133,24 @@ void Timer1_Timer(Form1& f, WindowHost& host) {
 }
 
 void MIDIOutput1_Event10(Form1& f, WindowHost& host, std::int32_t nFlag) {
-    if (f.GuideMode || nFlag != 1 || !f.PlaybackActive) {
+    if (f.options.GuideMode || nFlag != 1 || !f.PlaybackActive) {
         return;
     }
     for (int call = 0; call < 201 && f.run.CurrentPosition <= f.score.LastPosition(); ++call) {
-        if (AdvanceChord(f, host, false)) {
+        if (AdvanceChordShown(f, host)) {
             break;
         }
     }
 }
 
 void MIDIOutput1_Event12(Form1& f, WindowHost& host) {
-    if (f.GuideMode || !f.PlaybackActive) {
+    if (f.options.GuideMode || !f.PlaybackActive) {
         return;
     }
     host.CloseMidiOut();
     f.PlaybackActive = false;
     // A one-note score is played too, so its end returns the window to idle like any other.
-    if (!f.Stopped) {
+    if (!f.run.Stopped) {
         StopGame(f, host);
     }
 }

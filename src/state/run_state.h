@@ -1,5 +1,7 @@
 #pragma once
 
+#include "state/score_view.h"
+
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -70,6 +72,44 @@ struct RunTables {
         Credited.clear();
         SetUpPasses.assign(noteCount, 0);
     }
+};
+
+/// A practice run as the run control, the chord advance and the judges keep it: the chord tables,
+/// the run's flags and counters, and the timing samples the statistics read afterwards. Owned by
+/// the main window state; written by perform/ and read by the window's procedures.
+struct RunState : RunTables {
+    bool RunActive = false;
+    bool Stopped = false;
+    bool EndOfMusic = false;
+    bool RunFinished = false;
+    bool Silenced = true;
+    bool ChordClean = true;
+    bool ChordInError = false;
+    bool SecondPass = false;
+
+    // buzzer and the run timer's view glide
+    std::int16_t BuzzTicks = 0;
+    bool BuzzDone = false;
+    bool BuzzArmed = false;
+    std::int32_t FollowTarget = 0;
+    std::int32_t FollowStep = 0;
+    std::int32_t MinTickInterval = 0;
+
+    std::int32_t ChordsDone = 0;
+    std::int32_t ChordTimeIndex = 1;
+    std::int32_t RepeatIndex = 0;
+    std::int16_t SecondPassEnd = 0;
+    std::int32_t NotesPlayed = 0;
+    bool EndReached = false;
+    bool LastChordReleased = false;
+    std::int32_t HeldRatio = 0;
+    std::int32_t PrevChordTime = 0;
+    std::int32_t PrevChordGap = 0;
+    std::vector<std::int32_t> TimeIntervals; ///< by completed chord, sized with the note table
+    std::vector<std::int32_t> TimePositions;
+
+    /// The notes the chord advance has marked; the view shows a copy the presenter keeps in step.
+    std::array<MarkedNote, kMarkedNoteSlots> MarkedNotes{};
 };
 
 } // namespace scorvia
