@@ -206,7 +206,7 @@ TEST(Curves, TieOverASystemBreakStartsAfterTheKeySignature) {
     // Two sharps end at 20 + 45 + 24; the carried-over piece starts after them, not over them.
     const std::string key = "<attributes><divisions>1</divisions><key><fifths>2</fifths></key>"
                             "<clef><sign>G</sign><line>2</line></clef></attributes>";
-    Engraved e(Score(
+    Engraved e(ScoreXml(
         Measure(1, 400, key + Note("G", 4, 300, "whole", kUp + Notations("<tied type=\"start\"/>"), 4)) +
         Measure(2, 400, Note("G", 4, 130, "whole", kUp + Notations("<tied type=\"stop\"/>"), 4), true)));
     const Lines lines = WithoutNumbers(CurveCommands(e));

@@ -157,7 +157,7 @@ TEST(Directions, MetronomeMarkAtTheWordsPlaceFollowsThem) {
         Direction("<words default-x=\"0\" default-y=\"30\" font-size=\"12\">Presto</words></direction-type>"
                   "<direction-type><metronome default-x=\"0\" default-y=\"30\"><beat-unit>half</beat-unit>"
                   "<per-minute>88</per-minute></metronome>");
-    Engraved e(Score(Measure(1, 300, Attributes() + heading + Note("C", 5, 60))));
+    Engraved e(ScoreXml(Measure(1, 300, Attributes() + heading + Note("C", 5, 60))));
     const Points words = e.Texts("Presto"), mark = e.Texts("h  \u00C8");
     ASSERT_EQ(words.size(), 1u);
     ASSERT_EQ(mark.size(), 1u);

@@ -61,9 +61,9 @@ TEST(Signs, TenorClefSharpsStartOnTheSecondLine) {
         return "<attributes><divisions>1</divisions><key><fifths>" + std::to_string(fifths) +
                "</fifths></key><clef><sign>C</sign><line>4</line></clef></attributes>";
     };
-    Engraved sharps(Score(Measure(1, 200, tenor(3) + Note("C", 4, 100))));
+    Engraved sharps(ScoreXml(Measure(1, 200, tenor(3) + Note("C", 4, 100))));
     EXPECT_EQ(sharps.Texts("#"), Twips({{65, kT + 17}, {77, kT - 3}, {89, kT + 12}}));
-    Engraved flats(Score(Measure(1, 200, tenor(-2) + Note("C", 4, 100))));
+    Engraved flats(ScoreXml(Measure(1, 200, tenor(-2) + Note("C", 4, 100))));
     EXPECT_EQ(flats.Texts("b"), Twips({{63, kT + 2}, {75, kT - 13}}));
 }
 
