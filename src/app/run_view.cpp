@@ -93,6 +93,12 @@ bool AdvanceChordShown(Form1& f, WindowHost& host) {
     return result;
 }
 
+void AdvanceUntilChordShown(Form1& f, WindowHost& host) {
+    RunVerdict verdict;
+    AdvanceUntilChord(f.run, f.score, f.options, f.engraving, verdict);
+    ShowRunVerdict(f, host, verdict);
+}
+
 void ProcessNotes(Form1& f, WindowHost& host, std::int32_t nNote, std::int32_t nOnOff, std::int32_t nTime) {
     ShowRunVerdict(f, host, ProcessNotes(f.run, f.score, f.options, f.engraving, nNote, nOnOff, nTime));
 }

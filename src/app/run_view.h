@@ -19,6 +19,9 @@ void RestoreKeyColours(Form1& f, bool keepHeld);
 /// `AdvanceChord` in display mode, shown.
 bool AdvanceChordShown(Form1& f, WindowHost& host);
 
+/// `AdvanceUntilChord`, shown.
+void AdvanceUntilChordShown(Form1& f, WindowHost& host);
+
 /// The window's handler of every note-on and release during a run: the judge of the mode, then
 /// its verdict shown.
 void ProcessNotes(Form1& f, WindowHost& host, std::int32_t nNote, std::int32_t nOnOff, std::int32_t nTime);

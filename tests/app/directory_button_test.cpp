@@ -43,7 +43,7 @@ struct DirectoryWindowTest : ::testing::Test {
         f.AppPath = app.str();
         host.calls.clear();
         WriteDirectory("4.0.0");
-        app.Write("xml/Grade 1/walk.xml", Score(Measure(1, kDiv4 + Note("C4", 4) + Note("E4", 4))));
+        app.Write("xml/Grade 1/walk.xml", ScoreXml(Measure(1, kDiv4 + Note("C4", 4) + Note("E4", 4))));
     }
     void WriteDirectory(const std::string& version) {
         app.Write("xml/Directory.xml",

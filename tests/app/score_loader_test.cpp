@@ -71,8 +71,8 @@ struct FakeServer : DocumentSource {
     }
 };
 
-const std::string kLevelScore = Score(Measure(1, kDiv4 + Note("C4", 4) + Note("E4", 4)));
-const std::string kServerScore = Score(Measure(1, kDiv4 + Note("G4", 4)));
+const std::string kLevelScore = ScoreXml(Measure(1, kDiv4 + Note("C4", 4) + Note("E4", 4)));
+const std::string kServerScore = ScoreXml(Measure(1, kDiv4 + Note("G4", 4)));
 
 struct LoaderTest : ::testing::Test {
     TempFolder app;

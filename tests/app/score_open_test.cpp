@@ -46,8 +46,8 @@ struct OpenWindow {
 };
 
 std::string TwoMeasures() {
-    return Score(Measure(1, kDiv4 + Note("C4", 4) + Note("D4", 4)) +
-                 Measure(2, Note("E4", 4) + Note("F4", 4)));
+    return ScoreXml(Measure(1, kDiv4 + Note("C4", 4) + Note("D4", 4)) +
+                    Measure(2, Note("E4", 4) + Note("F4", 4)));
 }
 
 TEST(OpenScore, ALoadedScoreEnablesTheRunButtonsAndTakesTheWholeScoreAsRange) {
@@ -141,7 +141,7 @@ TEST(OpenScore, AShorterScoreDoesNotKeepTheLongerOnesEnd) {
     OpenWindow w;
     w.Open(w.folder.Write("two.xml", TwoMeasures()));
     EXPECT_EQ(w.f.score.range.ScoreLastOrdinal, 144);
-    w.Open(w.folder.Write("one.xml", Score(Measure(1, kDiv4 + Note("G4", 4)))));
+    w.Open(w.folder.Write("one.xml", ScoreXml(Measure(1, kDiv4 + Note("G4", 4)))));
     EXPECT_EQ(w.f.score.range.ScoreLastOrdinal, 0);
     EXPECT_TRUE(RangeIsWholeScore(w.f.score.range));
 }

@@ -63,7 +63,7 @@ struct DirectoryCliTest : ::testing::Test {
     HttpTestServer server;
     void SetUp() override {
         library.Write("xml/Directory.xml", kDirectory);
-        library.Write("xml/Grade 1/walk.xml", Score(Measure(1, kDiv4 + Note("C4", 4) + Note("E4", 4))));
+        library.Write("xml/Grade 1/walk.xml", ScoreXml(Measure(1, kDiv4 + Note("C4", 4) + Note("E4", 4))));
         server.ServeFolder(library.path());
         ASSERT_TRUE(server.Running());
     }

@@ -14,7 +14,7 @@
 namespace scorvia::testing {
 
 /// A one-part score around the given measures; defaults go before the part.
-inline std::string Score(std::string_view measures, std::string_view defaults = "") {
+inline std::string ScoreXml(std::string_view measures, std::string_view defaults = "") {
     return "<?xml version=\"1.0\"?><score-partwise version=\"4.0\">" + std::string(defaults) +
            "<part-list><score-part id=\"P1\"/></part-list><part id=\"P1\">" + std::string(measures) +
            "</part></score-partwise>";

@@ -23,7 +23,7 @@ TEST(Reader, DivisionsGiveTheTimeOfOneDivision) {
                  {"0", 12, 12},  {"abc", 12, 12},   {"", 12, 12},   {" 8 ", 6, 6}, {"2.4", 20, 24},
                  {"-4", 12, 12}, {"1e300", 12, 12}, {"10080", 0, 0}};
     for (const auto& c : cases) {
-        std::string xml = Score(Measure(
+        std::string xml = ScoreXml(Measure(
             1, kDiv4 + "<attributes><divisions>" + std::string(c.divisions) + "</divisions></attributes>" +
                    Note("C4", 1, "<voice>1</voice>") + Note("D4", 1, "<voice>1</voice>")));
         ReadResult r = ReadXml(xml);
@@ -99,15 +99,15 @@ TEST(Reader, OnePartOneCursor) {
          {0, 0, 96}},
     };
     for (const auto& c : cases) {
-        ReadResult r = ReadXml(Score(c.measures));
+        ReadResult r = ReadXml(ScoreXml(c.measures));
         EXPECT_EQ(Starts(r.tables), c.starts) << c.name;
     }
 }
 
 TEST(Reader, ChordMembersAreMarkedAndShareTheStart) {
-    ReadResult r = ReadXml(Score(Measure(1, kDiv4 + Note("C4", 4, "<voice>1</voice>") +
-                                                Note("E4", 4, "<chord/><voice>1</voice>") +
-                                                Note("G4", 4, "<chord/><voice>1</voice>"))));
+    ReadResult r = ReadXml(ScoreXml(Measure(1, kDiv4 + Note("C4", 4, "<voice>1</voice>") +
+                                                   Note("E4", 4, "<chord/><voice>1</voice>") +
+                                                   Note("G4", 4, "<chord/><voice>1</voice>"))));
     ASSERT_EQ(r.tables.NoteCount, 3);
     EXPECT_FALSE(r.tables.Notes[0].IsChordMember);
     EXPECT_TRUE(r.tables.Notes[1].IsChordMember);
@@ -119,7 +119,7 @@ TEST(Reader, ChordMembersAreMarkedAndShareTheStart) {
 }
 
 TEST(Reader, PitchComesFromStepAlterAndOctave) {
-    ReadResult r = ReadXml(Score(Measure(
+    ReadResult r = ReadXml(ScoreXml(Measure(
         1, kDiv4 +
                "<note><pitch><step>F</step><alter>1</alter><octave>4</octave></pitch><duration>4</duration></"
                "note>"
@@ -138,14 +138,14 @@ TEST(Reader, TiedPairGivesTwoNotesAndASkipPosition) {
     std::string print = "<print><system-layout><system-margins><left-margin>30</left-margin></system-margins>"
                         "</system-layout></print>";
     ReadResult r = ReadXml(
-        Score(Measure(1,
-                      print + kDiv4 +
-                          Note("C4", 8, "<voice>1</voice><notations><tied type=\"start\"/></notations>",
-                               "default-x=\"100\""),
-                      "width=\"300\"") +
-                  Measure(2, Note("C4", 8, "<voice>1</voice><notations><tied type=\"stop\"/></notations>",
-                                  "default-x=\"20\"")),
-              defaults));
+        ScoreXml(Measure(1,
+                         print + kDiv4 +
+                             Note("C4", 8, "<voice>1</voice><notations><tied type=\"start\"/></notations>",
+                                  "default-x=\"100\""),
+                         "width=\"300\"") +
+                     Measure(2, Note("C4", 8, "<voice>1</voice><notations><tied type=\"stop\"/></notations>",
+                                     "default-x=\"20\"")),
+                 defaults));
     ASSERT_EQ(r.tables.NoteCount, 2);
     // Scale is floor(6.35 / 7.2319 x 100) / 100 = 0.87; the system starts at nearest(30 x 0.87) + 20.
     EXPECT_EQ(r.tables.Notes[0].TieStartX, 46 + 87);
@@ -203,7 +203,7 @@ TEST(Reader, TieOrientationOfAGroup) {
          {"over", "over"}},
     };
     for (const auto& c : cases) {
-        ReadResult r = ReadXml(Score(Measure(1, kDiv4 + TiedChord(c.members))));
+        ReadResult r = ReadXml(ScoreXml(Measure(1, kDiv4 + TiedChord(c.members))));
         ASSERT_EQ(r.tables.NoteCount, static_cast<std::int32_t>(c.want.size())) << c.name;
         for (std::size_t i = 0; i < c.want.size(); ++i) {
             EXPECT_EQ(r.tables.Notes[i].TieOrientation, c.want[i]) << c.name << ", member " << i;
@@ -212,16 +212,16 @@ TEST(Reader, TieOrientationOfAGroup) {
 }
 
 TEST(Reader, TiesOnTwoStavesAreSeparateGroups) {
-    ReadResult r = ReadXml(Score(Measure(1, kDiv4 + TiedChord({{true, "down", ""}}, "1") +
-                                                "<backup><duration>4</duration></backup>" +
-                                                TiedChord({{true, "up", ""}}, "2"))));
+    ReadResult r = ReadXml(ScoreXml(Measure(1, kDiv4 + TiedChord({{true, "down", ""}}, "1") +
+                                                   "<backup><duration>4</duration></backup>" +
+                                                   TiedChord({{true, "up", ""}}, "2"))));
     ASSERT_EQ(r.tables.NoteCount, 2);
     EXPECT_EQ(r.tables.Notes[0].TieOrientation, "over");
     EXPECT_EQ(r.tables.Notes[1].TieOrientation, "under");
 }
 
 TEST(Reader, PositionsAreTimeOrderWithIndexOrderForTies) {
-    ReadResult r = ReadXml(Score(Measure(
+    ReadResult r = ReadXml(ScoreXml(Measure(
         1, kDiv4 + Note("C5", 4, "<voice>1</voice>") + Note("D5", 4, "<voice>1</voice>") +
                "<backup><duration>8</duration></backup>" + Note("C3", 4, "<voice>2</voice><staff>2</staff>") +
                Note("D3", 4, "<voice>2</voice><staff>2</staff>"))));
@@ -246,13 +246,13 @@ TEST(Reader, ChordOnsetsListZeroOnce) {
          {0, 48, 96}},
     };
     for (const auto& c : cases) {
-        ReadResult r = ReadXml(Score(Measure(1, kDiv4 + c.content)));
+        ReadResult r = ReadXml(ScoreXml(Measure(1, kDiv4 + c.content)));
         EXPECT_EQ(r.tables.ChordOnsets, c.onsets) << c.name;
     }
 }
 
 TEST(Reader, NotesWithoutStaffAlternateHandsByPart) {
-    ReadResult r = ReadXml(Score(
+    ReadResult r = ReadXml(ScoreXml(
         Measure(1, kDiv4 + Note("C5", 4, "<voice>1</voice>")) + "</part><part id=\"P2\">" +
         Measure(1, Note("C3", 4, "<voice>1</voice>") + Note("E5", 4, "<voice>1</voice><staff>1</staff>")) +
         "</part><part id=\"P3\">" + Measure(1, Note("G3", 4, "<voice>1</voice>"))));
@@ -262,7 +262,7 @@ TEST(Reader, NotesWithoutStaffAlternateHandsByPart) {
 }
 
 TEST(Reader, AccidentalOrdinalRanksWithinGroup) {
-    ReadResult r = ReadXml(Score(Measure(
+    ReadResult r = ReadXml(ScoreXml(Measure(
         1, kDiv4 + Note("C4", 4, "<voice>1</voice><accidental>sharp</accidental><staff>1</staff>") +
                Note("E4", 4, "<chord/><voice>1</voice><staff>1</staff>") +
                Note("G4", 4, "<chord/><voice>1</voice><accidental>flat</accidental><staff>1</staff>") +
@@ -273,7 +273,7 @@ TEST(Reader, AccidentalOrdinalRanksWithinGroup) {
 }
 
 TEST(Reader, OpenStringMarksANoteReplacedByItsOrnament) {
-    ReadResult r = ReadXml(Score(
+    ReadResult r = ReadXml(ScoreXml(
         Measure(1, kDiv4 + Note("C4", 4, "<notations><technical><open-string/></technical></notations>") +
                        Note("D4", 4))));
     EXPECT_TRUE(r.tables.Notes[0].ReplacedByOrnament);
@@ -285,11 +285,11 @@ TEST(Reader, SystemsAndScoreHeightFollowTheLayout) {
                            "<system-layout><system-distance>100</system-distance>"
                            "<top-system-distance>70</top-system-distance></system-layout>"
                            "<staff-layout><staff-distance>65</staff-distance></staff-layout></defaults>";
-    std::string xml = Score(Measure(1, "<print/>" + kDiv4 + Note("C4", 4)) +
-                                Measure(2, "<print new-system=\"yes\"><system-layout><system-distance>120"
-                                           "</system-distance></system-layout></print>" +
-                                               Note("D4", 4)),
-                            defaults);
+    std::string xml = ScoreXml(Measure(1, "<print/>" + kDiv4 + Note("C4", 4)) +
+                                   Measure(2, "<print new-system=\"yes\"><system-layout><system-distance>120"
+                                              "</system-distance></system-layout></print>" +
+                                                  Note("D4", 4)),
+                               defaults);
     // First system: top 170 (the top distance adds to the system distance), bottom 0 + 65 + 170 + 80.
     // Second: top 120 + 315, bottom 315 + 65 + 120 + 80 = 580.
     ReadResult r = ReadXml(xml);
@@ -312,10 +312,10 @@ TEST(Reader, OrnamentSignPlacesTheBoxOfTheLastInsertRecordOnce) {
     } cases[] = {{"1", 170 - 30 + 20}, {"2", 170 - 30 + 61 + 65}};
     for (const auto& c : cases) {
         std::string staff = std::string("<staff>") + c.staff + "</staff>";
-        ReadResult r =
-            ReadXml(Score(Measure(1, "<print/>" + kDiv4 + Note("C4", 4, staff + trill, "default-x=\"100\"") +
-                                         Note("D4", 4, staff + trill, "default-x=\"200\"")),
-                          defaults));
+        ReadResult r = ReadXml(
+            ScoreXml(Measure(1, "<print/>" + kDiv4 + Note("C4", 4, staff + trill, "default-x=\"100\"") +
+                                    Note("D4", 4, staff + trill, "default-x=\"200\"")),
+                     defaults));
         const InsertRecord& box = r.tables.Inserts.back();
         EXPECT_EQ(box.BoxLeft, 100 + 20 + 5) << "staff " << c.staff;
         EXPECT_EQ(box.BoxRight, box.BoxLeft + 25);
@@ -325,7 +325,7 @@ TEST(Reader, OrnamentSignPlacesTheBoxOfTheLastInsertRecordOnce) {
 }
 
 TEST(Reader, RangeEndIsRaisedNeverLowered) {
-    std::string xml = Score(Measure(1, kDiv4 + Note("C4", 4) + Note("D4", 4) + Note("E4", 4)));
+    std::string xml = ScoreXml(Measure(1, kDiv4 + Note("C4", 4) + Note("D4", 4) + Note("E4", 4)));
     ReadResult r = ReadXml(xml);
     EXPECT_EQ(r.range.RangeEndOrdinal, 96);
     EXPECT_EQ(r.range.ScoreLastOrdinal, 96);
@@ -346,7 +346,7 @@ TEST(Reader, EmptyScoreLeavesTheStartState) {
     PracticeRange range;
     LocalDocumentSource source;
     // A first score fills the tables; a score without notes must not leave them behind.
-    LoadedDocument full = ParseMusicXml(Score(Measure(1, kDiv4 + Note("C4", 4) + Note("D4", 4))), true);
+    LoadedDocument full = ParseMusicXml(ScoreXml(Measure(1, kDiv4 + Note("C4", 4) + Note("D4", 4))), true);
     SortNotesEX(*full.document, tables, range, {}, source);
     ASSERT_EQ(tables.NoteCount, 2);
     for (const char* xml :
@@ -384,7 +384,7 @@ TEST(Reader, FirstMeasureLengthIsTheFirstMeasureThatTakesTime) {
          144},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(ReadXml(Score(c.measures)).tables.FirstMeasureLength, c.want) << c.name;
+        EXPECT_EQ(ReadXml(ScoreXml(c.measures)).tables.FirstMeasureLength, c.want) << c.name;
     }
 }
 
@@ -433,8 +433,8 @@ TEST(Reader, AbsurdNumbersAreSkipped) {
     };
     for (const auto& c : cases) {
         std::string xml =
-            Score(Measure(1, kDiv4 + c.content, "width=\"-1e20\"") + "<measure number=\"12a\"/>",
-                  "<defaults><scaling><millimeters>1e308</millimeters></scaling></defaults>");
+            ScoreXml(Measure(1, kDiv4 + c.content, "width=\"-1e20\"") + "<measure number=\"12a\"/>",
+                     "<defaults><scaling><millimeters>1e308</millimeters></scaling></defaults>");
         ReadResult r = ReadXml(xml);
         EXPECT_EQ(Starts(r.tables), c.starts) << c.name;
     }

@@ -34,7 +34,7 @@ std::string Words(const std::string& text, const std::string& after = "<staff>1<
 
 /// A score whose measure 3 names the realization between a C4 and a trilled D5.
 std::string OrnamentedScore(const std::string& words) {
-    return Score(
+    return ScoreXml(
         Measure(3, kDiv4 +
                        "<direction><direction-type><dynamics/></direction-type><sound dynamics=\"90\"/>"
                        "</direction>" +
@@ -185,10 +185,10 @@ TEST(Realization, EachDirectionGetsItsOwnRecord) {
     RecordingSource source;
     ReaderSettings settings;
     settings.ServerBase = folder.str();
-    std::string xml = Score(Measure(1, kDiv4 + Words("XML empty.xml") + Note("C4", 4, "<voice>1</voice>") +
-                                           Words("XML trill.xml") + Note("D4", 4, "<voice>1</voice>") +
-                                           Words("XML missing.xml") + Words("XML trill.xml") +
-                                           Note("E4", 4, "<voice>1</voice>")));
+    std::string xml = ScoreXml(Measure(1, kDiv4 + Words("XML empty.xml") + Note("C4", 4, "<voice>1</voice>") +
+                                              Words("XML trill.xml") + Note("D4", 4, "<voice>1</voice>") +
+                                              Words("XML missing.xml") + Words("XML trill.xml") +
+                                              Note("E4", 4, "<voice>1</voice>")));
     ReadResult r = ReadXml(xml, settings, &source);
     // The empty realization's record is free again and is reused by the first trill.
     ASSERT_EQ(r.tables.Inserts.size(), 2u);
@@ -205,7 +205,7 @@ TEST(Realization, PlacedAtTheVoiceOfTheNextNote) {
     folder.Write("xml/trill.xml", kRealization);
     ReaderSettings settings;
     settings.ServerBase = folder.str();
-    std::string xml = Score(Measure(
+    std::string xml = ScoreXml(Measure(
         1, kDiv4 + Note("C5", 8, "<voice>1</voice>") + "<backup><duration>8</duration></backup>" +
                Note("C3", 4, "<voice>2</voice><staff>2</staff>") +
                Words("XML trill.xml", "<staff>2</staff>") + "<backup><duration>4</duration></backup>" +

@@ -72,7 +72,7 @@ TEST(Trace, TheReaderLogsItsEntryAndExit) {
     ReaderSettings settings;
     settings.AppPath = folder.str();
     settings.TraceEnabled = true;
-    ReadXml(Score(Measure(1, kDiv4 + Note("C4", 4))), settings);
+    ReadXml(ScoreXml(Measure(1, kDiv4 + Note("C4", 4))), settings);
     std::string log;
     ASSERT_TRUE(ReadTextFile((folder.path() / "music.log").string(), log));
     EXPECT_EQ(log, "Enter SortNotesEX\r\nExit SortNotesEX\r\n");
@@ -80,7 +80,7 @@ TEST(Trace, TheReaderLogsItsEntryAndExit) {
     TempFolder quiet;
     settings.AppPath = quiet.str();
     settings.TraceEnabled = false;
-    ReadXml(Score(Measure(1, kDiv4 + Note("C4", 4))), settings);
+    ReadXml(ScoreXml(Measure(1, kDiv4 + Note("C4", 4))), settings);
     EXPECT_FALSE(std::filesystem::exists(quiet.path() / "music.log"));
 }
 

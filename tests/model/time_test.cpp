@@ -165,7 +165,7 @@ TEST(MusicalTime, StartsAndDurationsOfSmallScores) {
          {192, 96, 96}},
     };
     for (const auto& c : cases) {
-        ReadResult r = ReadXml(Score(c.measures));
+        ReadResult r = ReadXml(ScoreXml(c.measures));
         EXPECT_EQ(Starts(r.tables), c.starts) << c.name;
         if (!c.durations.empty()) {
             EXPECT_EQ(Durations(r.tables), c.durations) << c.name;
@@ -175,7 +175,7 @@ TEST(MusicalTime, StartsAndDurationsOfSmallScores) {
 
 TEST(MusicalTime, TablesFollowTheExactTimes) {
     // divisions 1024: before, every note landed at 0 and the accidentals ranked as one chord.
-    ReadResult r = ReadXml(Score(
+    ReadResult r = ReadXml(ScoreXml(
         Measure(1, Div("1024") + Note("C4", 1024, kV1 + "<accidental>sharp</accidental>") +
                        Note("D4", 1024, kV1 + "<accidental>sharp</accidental>") + Note("E4", 2048, kV1))));
     EXPECT_EQ(r.tables.ChordOnsets, (std::vector<std::int32_t>{0, 48, 96}));
@@ -219,7 +219,7 @@ TEST(MusicalTime, WrittenFactsTheJudgesRead) {
          {10, 19, 0}},
     };
     for (const auto& c : cases) {
-        ReadResult r = ReadXml(Score(Measure(1, kDiv4 + c.content)));
+        ReadResult r = ReadXml(ScoreXml(Measure(1, kDiv4 + c.content)));
         EXPECT_EQ(Durations(r.tables), c.durations) << c.name;
     }
 
@@ -229,12 +229,12 @@ TEST(MusicalTime, WrittenFactsTheJudgesRead) {
         std::int16_t want;
     } numbers[] = {{"3", 3}, {"12a", 12}, {" 7 ", 7}, {"-2", -2}, {"X1", 0}, {"", 0}, {"40000", 0}};
     for (const auto& n : numbers) {
-        ReadResult r = ReadXml(Score("<measure number=\"" + std::string(n.text) + "\">" + kDiv4 +
-                                     Note("C4", 4, kV1) + "</measure>"));
+        ReadResult r = ReadXml(ScoreXml("<measure number=\"" + std::string(n.text) + "\">" + kDiv4 +
+                                        Note("C4", 4, kV1) + "</measure>"));
         EXPECT_EQ(r.tables.Notes[0].MeasureNumber, n.want) << n.text;
     }
 
-    ReadResult grace = ReadXml(Score(Measure(1, kDiv4 + kGrace + Note("D4", 4, kV1))));
+    ReadResult grace = ReadXml(ScoreXml(Measure(1, kDiv4 + kGrace + Note("D4", 4, kV1))));
     EXPECT_TRUE(grace.tables.Notes[0].IsGrace);
     EXPECT_FALSE(grace.tables.Notes[1].IsGrace);
 }
@@ -270,7 +270,7 @@ TEST(MusicalTime, HostileNumbersStayInRange) {
          {0, 16, 32}},
     };
     for (const auto& c : cases) {
-        ReadResult r = ReadXml(Score(Measure(1, kDiv4 + c.content)));
+        ReadResult r = ReadXml(ScoreXml(Measure(1, kDiv4 + c.content)));
         EXPECT_EQ(Starts(r.tables), c.starts) << c.name;
     }
 }

@@ -35,7 +35,7 @@ TEST(Advance, HandChoiceLeavesOutTheOtherHand) {
         FakeHost host;
         LoadTestScore(f, SixMeasures());
         f.options.HandMode = c.hand;
-        AdvanceUntilChord(f, host);
+        AdvanceUntilChordShown(f, host);
         std::vector<int> got;
         for (const auto& s : f.run.ExpectedNotes) {
             if (s[0] >= 0) {
@@ -91,7 +91,7 @@ TEST(Advance, KeysLightUpOnlyWhenShown) {
         LoadTestScore(f, {{0, C}, {0, 61}, {48, D}});
         f.options.ShowKeys = show;
         f.options.HandMode = 20;
-        AdvanceUntilChord(f, host);
+        AdvanceUntilChordShown(f, host);
         EXPECT_EQ(f.piano.key[C - 21].backColour, show ? kKeyWhiteHighlight : kWhite);
         EXPECT_EQ(f.piano.key[61 - 21].backColour, show ? kKeyBlackHighlight : 0u);
         EXPECT_EQ(f.view.MarkedNotes[0].note, 0);
@@ -104,33 +104,37 @@ TEST(Advance, TieContinuationsAreShownButNotExpected) {
     FakeHost host;
     LoadTestScore(f, {{0, C}, {48, C, 1, 1, 48, true}, {48, E}, {96, G}});
     f.options.HandMode = 20;
-    AdvanceUntilChord(f, host);
-    AdvanceUntilChord(f, host);
+    AdvanceUntilChordShown(f, host);
+    AdvanceUntilChordShown(f, host);
     EXPECT_EQ(f.run.ExpectedNotes[0][0], -1);
     EXPECT_EQ(f.run.ExpectedNotes[1][0] + 21, E);
 }
 
 TEST(Advance, UpdateCountsCountsBothPasses) {
-    Form1 f;
-    LoadTestScore(f, {{0, C}, {48, D}, {96, E}});
-    f.score.Notes[0].MarkPass1 = 1;
-    f.score.Notes[0].MarkPass2 = 2;
-    f.score.Notes[1].MarkPass1 = 2;
-    f.score.Notes[2].MarkPass1 = 3;
-    f.run.NotesPlayed = 5;
+    Score score;
+    LoadTestScore(score, {{0, C}, {48, D}, {96, E}});
+    score.Notes[0].MarkPass1 = 1;
+    score.Notes[0].MarkPass2 = 2;
+    score.Notes[1].MarkPass1 = 2;
+    score.Notes[2].MarkPass1 = 3;
+    RunState run;
+    run.NotesPlayed = 5;
+    RunOptions options;
     // The extra notes: in the learning mode the notes asked for again after a wrong note are not.
-    for (auto [mode, diff] : {std::pair{kModePlay, "2"}, std::pair{kModeLearn, "0"}}) {
-        f.options.Mode = mode;
-        UpdateCounts(f);
-        EXPECT_EQ(f.lblCorrect.text, "1");
-        EXPECT_EQ(f.lblWrong.text, "2");
-        EXPECT_EQ(f.lblNotesInMusic.text, "3");
-        EXPECT_EQ(f.lblNotesPlayed.text, "5");
-        EXPECT_EQ(f.lblNotesDiff.text, diff) << mode;
+    for (auto [mode, diff] : {std::pair{kModePlay, 2}, std::pair{kModeLearn, 0}}) {
+        options.Mode = mode;
+        RunFigures figures;
+        UpdateCounts(run, score, options, figures);
+        EXPECT_EQ(figures.correct, 1);
+        EXPECT_EQ(figures.wrong, 2);
+        EXPECT_EQ(figures.notesInMusic, 3);
+        EXPECT_EQ(figures.notesPlayed, 5);
+        EXPECT_EQ(figures.notesDiff, diff) << mode;
     }
-    f.run.NotesPlayed = 1; // fewer notes played than judged: nothing extra
-    UpdateCounts(f);
-    EXPECT_EQ(f.lblNotesDiff.text, "0");
+    run.NotesPlayed = 1; // fewer notes played than judged: nothing extra
+    RunFigures figures;
+    UpdateCounts(run, score, options, figures);
+    EXPECT_EQ(figures.notesDiff, 0);
 }
 
 } // namespace

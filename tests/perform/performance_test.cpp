@@ -77,7 +77,7 @@ Judged Judge(Form1& f, std::int16_t mode, std::vector<TimedNote> events) {
     FakeHost host;
     Judged j;
     j.finished = RunJudge(f, host, std::move(events)).runFinished;
-    j.counts = CountMarks(f);
+    j.counts = CountMarks(f.score);
     return j;
 }
 
@@ -97,7 +97,7 @@ void ExpectRenditionAllCorrect(const std::string& path) {
         EXPECT_TRUE(j.finished) << Name(path) << " mode " << mode;
         EXPECT_EQ(j.counts.wrong, 0) << Name(path) << " mode " << mode;
         EXPECT_EQ(j.counts.correct, static_cast<int>(notes.size())) << Name(path) << " mode " << mode;
-        EXPECT_EQ(ExtraNotes(f, j.counts), 0) << Name(path) << " mode " << mode;
+        EXPECT_EQ(ExtraNotes(f.run, f.options, j.counts), 0) << Name(path) << " mode " << mode;
     }
 }
 

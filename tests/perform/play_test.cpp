@@ -198,8 +198,8 @@ TEST(PlayPlace, MissedNotesCostAndExtraNotesNeverEarnBack) {
         r.On(60 + c);
         r.On(64 + c);
     }
-    EXPECT_EQ(CountMarks(r.f).correct, 8);
-    EXPECT_EQ(ExtraNotes(r.f, CountMarks(r.f)), 0);
+    EXPECT_EQ(CountMarks(r.f.score).correct, 8);
+    EXPECT_EQ(ExtraNotes(r.f.run, r.f.options, CountMarks(r.f.score)), 0);
     EXPECT_EQ(r.f.lblNotesDiff.text, "0");
     EXPECT_NE(r.f.lblScore.text, "100");
 

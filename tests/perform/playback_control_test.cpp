@@ -97,7 +97,7 @@ TEST(PlaybackControl, GuideModeCountsInThenPlaysAndJudgesThePlayerAlong) {
         const bool on = (m.message.status & 0xF0) == 0x90;
         ProcessNotes(f, host, m.message.data1, on ? m.message.data2 : 0, 2500 + m.timeMs);
     }
-    const MarkCounts marks = CountMarks(f);
+    const MarkCounts marks = CountMarks(f.score);
     EXPECT_EQ(marks.correct, 6);
     EXPECT_EQ(marks.wrong, 0);
     // The guide mode ignores the output control's events: the player moves the display.

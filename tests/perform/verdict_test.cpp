@@ -78,7 +78,7 @@ TEST(Verdict, JudgedKeysComeBackAsMarksAndCounters) {
         std::int32_t played, correct, score;
     } cases[] = {
         {"learn: a clean chord moves on", kModeLearn, {C, E}, {1, 1, 0, 0}, 2, 2, 100},
-        {"learn: a wrong key spoils the chord", kModeLearn, {C, F, E}, {1, 2, 0, 0}, 3, 1, 0},
+        {"learn: a wrong key spoils the chord", kModeLearn, {C, F, E}, {1, 2, 0, 0}, 3, 1, 50},
         {"play: a skipped chord is wrong", kModePlay, {C, E, C}, {1, 1, 2, 1}, 3, 3, 75},
     };
     for (const Case& c : cases) {

@@ -27,7 +27,7 @@ QCoreApplication& App() {
     return app;
 }
 
-const std::string kPiece = Score(Measure(1, kDiv4 + Note("C4", 4) + Note("E4", 4)));
+const std::string kPiece = ScoreXml(Measure(1, kDiv4 + Note("C4", 4) + Note("E4", 4)));
 
 /// Several collections and grades, a score too new, composer and opus, a grade without Grade, and
 /// an entry that tries to leave the library.
