@@ -185,7 +185,8 @@ void BM_PlayModeSearch(benchmark::State& state) {
         for (int k : s->Expected()) {
             ProcessNotes(s->form, s->host, k, 80, s->clock += 60);
         }
-        const std::vector<PlaceChord> ahead = ChordsAhead(s->form, s->host, 2);
+        const std::vector<PlaceChord> ahead =
+            ChordsAhead(s->form.run, s->form.score, s->form.options, s->form.engraving, 2);
         std::vector<int> keys;
         if (!skip || ahead.size() < 4) {
             keys.push_back(22); // A#0: in no chord of the piece

@@ -1,6 +1,7 @@
 #include "performance_simulator.h"
 
 #include "app/run_control.h"
+#include "app/run_view.h"
 #include "fake_host.h"
 #include "perform/chord_advance.h"
 
@@ -90,7 +91,7 @@ std::vector<ScoreNote> ExpectedScoreNotes(Form1& f) {
                 out.push_back(n);
             }
         }
-        AdvanceUntilChord(f, host);
+        AdvanceUntilChordShown(f, host);
         if (f.run.EndReached) {
             break; // the last chord again, waiting to be released
         }
