@@ -1,7 +1,7 @@
 #include "cli/engrave_commands.h"
 
+#include "app/engrave_score.h"
 #include "cli/notes_command.h"
-#include "engrave/draw_music.h"
 #include "engrave/replay.h"
 #include "model/json_text.h"
 #include "state/form1.h"
@@ -75,7 +75,7 @@ void Engrave(Form1& form, QtCanvas& canvas, int width) {
     form.Picture1.width = width * form.TwipsPerPixel;
     form.Height = std::max(form.Height, width * 2 * form.TwipsPerPixel);
     form.Picture1.backColour = 0xFFFFFF;
-    DrawMusic(form, true);
+    EngraveScore(form, true);
 }
 
 void Field(std::string& out, const char* name, long long v) {

@@ -54,27 +54,27 @@ std::int16_t Short(double d) {
 
 } // namespace
 
-void ResetDisplayList(ScoreView& view) {
+void ResetDisplayList(DisplayList& view) {
     view.Bands.clear();
     view.Bands.push_back(NewBand());
     view.CurrentBand = 0;
     view.BandCommandCount = 0;
 }
 
-void CloseBand(ScoreView& view, std::int32_t y) {
+void CloseBand(DisplayList& view, std::int32_t y) {
     SystemBand& band = view.Bands[static_cast<std::size_t>(view.CurrentBand)];
     band.count = view.BandCommandCount;
     band.y = y;
 }
 
-void StartNextBand(ScoreView& view, std::int32_t y) {
+void StartNextBand(DisplayList& view, std::int32_t y) {
     CloseBand(view, y);
     view.BandCommandCount = 0;
     view.CurrentBand += 1;
     view.Bands.push_back(NewBand());
 }
 
-void AppendDrawCommand(ScoreView& view, DrawCommand command) {
+void AppendDrawCommand(DisplayList& view, DrawCommand command) {
     std::vector<DrawCommand>& commands = view.Bands[static_cast<std::size_t>(view.CurrentBand)].commands;
     // The band's array always holds exactly the recorded commands; growing keeps what is there.
     commands.resize(static_cast<std::size_t>(view.BandCommandCount));
@@ -82,7 +82,7 @@ void AppendDrawCommand(ScoreView& view, DrawCommand command) {
     view.BandCommandCount += 1;
 }
 
-void AppendDrawCommand(ScoreView& view, std::int16_t kind, std::initializer_list<CommandValue> values) {
+void AppendDrawCommand(DisplayList& view, std::int16_t kind, std::initializer_list<CommandValue> values) {
     std::vector<const CommandValue*> v;
     for (const CommandValue& value : values) {
         v.push_back(&value);
@@ -144,7 +144,7 @@ void AppendDrawCommand(ScoreView& view, std::int16_t kind, std::initializer_list
     AppendDrawCommand(view, std::move(c));
 }
 
-void RecordLine(ScoreView& view, double x1, double y1, double x2, double y2, std::int32_t colour,
+void RecordLine(DisplayList& view, double x1, double y1, double x2, double y2, std::int32_t colour,
                 std::int32_t mode, std::int32_t note) {
     DrawCommand c;
     c.kind = kCmdLine;
@@ -158,7 +158,7 @@ void RecordLine(ScoreView& view, double x1, double y1, double x2, double y2, std
     AppendDrawCommand(view, std::move(c));
 }
 
-static void RecordPoints(ScoreView& view, std::int16_t kind, const std::array<double, 8>& points) {
+static void RecordPoints(DisplayList& view, std::int16_t kind, const std::array<double, 8>& points) {
     DrawCommand c;
     c.kind = kind;
     for (std::size_t i = 0; i < 8; ++i) {
@@ -167,42 +167,42 @@ static void RecordPoints(ScoreView& view, std::int16_t kind, const std::array<do
     AppendDrawCommand(view, std::move(c));
 }
 
-void RecordBezier(ScoreView& view, const std::array<double, 8>& points) {
+void RecordBezier(DisplayList& view, const std::array<double, 8>& points) {
     RecordPoints(view, kCmdBezier, points);
 }
-void RecordPolygon(ScoreView& view, const std::array<double, 8>& points) {
+void RecordPolygon(DisplayList& view, const std::array<double, 8>& points) {
     RecordPoints(view, kCmdPolygon, points);
 }
 
-static void RecordColour(ScoreView& view, std::int16_t kind, std::int32_t colour) {
+static void RecordColour(DisplayList& view, std::int16_t kind, std::int32_t colour) {
     DrawCommand c;
     c.kind = kind;
     c.colour = colour;
     AppendDrawCommand(view, std::move(c));
 }
 
-void RecordForeColour(ScoreView& view, std::int32_t colour) {
+void RecordForeColour(DisplayList& view, std::int32_t colour) {
     RecordColour(view, kCmdForeColour, colour);
 }
-void RecordBackColour(ScoreView& view, std::int32_t colour) {
+void RecordBackColour(DisplayList& view, std::int32_t colour) {
     RecordColour(view, kCmdBackColour, colour);
 }
 
-void RecordFontName(ScoreView& view, const std::string& name) {
+void RecordFontName(DisplayList& view, const std::string& name) {
     DrawCommand c;
     c.kind = kCmdFontName;
     c.text = name;
     AppendDrawCommand(view, std::move(c));
 }
 
-void RecordFontSize(ScoreView& view, double points) {
+void RecordFontSize(DisplayList& view, double points) {
     DrawCommand c;
     c.kind = kCmdFontSize;
     c.fontSize = Short(points);
     AppendDrawCommand(view, std::move(c));
 }
 
-void RecordText(ScoreView& view, const std::string& text, double x, double y, std::int32_t note) {
+void RecordText(DisplayList& view, const std::string& text, double x, double y, std::int32_t note) {
     DrawCommand c;
     c.kind = kCmdText;
     c.text = text;
@@ -212,7 +212,7 @@ void RecordText(ScoreView& view, const std::string& text, double x, double y, st
     AppendDrawCommand(view, std::move(c));
 }
 
-void RecordPicture(ScoreView& view, std::int16_t kind, double x, double y, double width, double height,
+void RecordPicture(DisplayList& view, std::int16_t kind, double x, double y, double width, double height,
                    std::int32_t rasterOp) {
     DrawCommand c;
     c.kind = kind;
@@ -224,35 +224,35 @@ void RecordPicture(ScoreView& view, std::int16_t kind, double x, double y, doubl
     AppendDrawCommand(view, std::move(c));
 }
 
-static void RecordFlag(ScoreView& view, std::int16_t kind, bool on) {
+static void RecordFlag(DisplayList& view, std::int16_t kind, bool on) {
     DrawCommand c;
     c.kind = kind;
     c.flag = on;
     AppendDrawCommand(view, std::move(c));
 }
 
-void RecordBold(ScoreView& view, bool on) {
+void RecordBold(DisplayList& view, bool on) {
     RecordFlag(view, kCmdBold, on);
 }
-void RecordItalic(ScoreView& view, bool on) {
+void RecordItalic(DisplayList& view, bool on) {
     RecordFlag(view, kCmdItalic, on);
 }
 
-static void RecordMode(ScoreView& view, std::int16_t kind, std::int32_t mode) {
+static void RecordMode(DisplayList& view, std::int16_t kind, std::int32_t mode) {
     DrawCommand c;
     c.kind = kind;
     c.mode = mode;
     AppendDrawCommand(view, std::move(c));
 }
 
-void RecordFillStyle(ScoreView& view, std::int32_t style) {
+void RecordFillStyle(DisplayList& view, std::int32_t style) {
     RecordMode(view, kCmdFillStyle, style);
 }
-void RecordFillColour(ScoreView& view, std::int32_t colour) {
+void RecordFillColour(DisplayList& view, std::int32_t colour) {
     RecordMode(view, kCmdFillColour, colour);
 }
 
-std::int64_t CommandTotal(const ScoreView& view) {
+std::int64_t CommandTotal(const DisplayList& view) {
     std::int64_t total = 0;
     for (std::size_t i = 0; i < view.Bands.size(); ++i) {
         total +=

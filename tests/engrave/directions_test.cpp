@@ -142,12 +142,12 @@ TEST(Directions, MetronomeMarkSetsTheBeatUnitAndTheScoreTempoSetsTheBoxOncePerLo
 
     e.form.txtTempo.text = "120";
     e.form.ApplyScoreTempo = true; // as a load sets it
-    DrawMusic(e.form, true);
+    EngraveScore(e.form, true);
     EXPECT_EQ(e.form.txtTempo.text, "96");
     EXPECT_EQ(e.form.VScroll1.text, "96");
     EXPECT_FALSE(e.form.ApplyScoreTempo);
     e.form.txtTempo.text = "70"; // the player's own choice survives later engravings
-    DrawMusic(e.form, false);
+    EngraveScore(e.form, false);
     EXPECT_EQ(e.form.txtTempo.text, "70");
 }
 
@@ -165,36 +165,31 @@ TEST(Directions, MetronomeMarkAtTheWordsPlaceFollowsThem) {
     EXPECT_GE(mark[0].first, words[0].first + 48 * 15);
 }
 
-TEST(Directions, SetTempoCountsTheScoreTempoInTheBeatOfTheTimeSignature) {
+TEST(Directions, TheTempoBoxCountsTheScoreTempoInTheBeatOfTheTimeSignature) {
     struct Case {
         int tempo;
         const char* beats;
         const char* beatType;
         const char* unit;
         bool dotted;
-        const char* expected;
+        int expected; ///< 0: the box stays as it is
     };
     const Case cases[] = {
-        {120, "6", "8", "q", false, "80"},  {120, "4", "4", "q", false, "120"},
-        {120, "4", "4", "h", false, "60"},  {60, "4", "4", "e", false, "120"},
-        {100, "2", "2", "h", false, "50"},  {100, "2", "2", "q", false, "100"},
-        {200, "4", "1", "q", false, "50"},  {60, "3", "8", "q", false, "60"},
-        {60, "2", "8", "q", false, "120"},  {90, "3", "8", "q", true, "60"},
-        {30, "3", "16", "q", false, "120"}, {99, "12", "8", "q", false, "66"},
-        {100, "3", "5", "q", false, "77"},  {100, "2", "2", "e", false, "77"},
-        {0, "4", "4", "q", false, "77"},    {300, "4", "4", "q", false, "260"},
-        {40, "4", "4", "h", false, "40"},
+        {120, "6", "8", "q", false, 80},  {120, "4", "4", "q", false, 120}, {120, "4", "4", "h", false, 60},
+        {60, "4", "4", "e", false, 120},  {100, "2", "2", "h", false, 50},  {100, "2", "2", "q", false, 100},
+        {200, "4", "1", "q", false, 50},  {60, "3", "8", "q", false, 60},   {60, "2", "8", "q", false, 120},
+        {90, "3", "8", "q", true, 60},    {30, "3", "16", "q", false, 120}, {99, "12", "8", "q", false, 66},
+        {100, "3", "5", "q", false, 0},   {100, "2", "2", "e", false, 0},   {0, "4", "4", "q", false, 0},
+        {300, "4", "4", "q", false, 260}, {40, "4", "4", "h", false, 40},
     };
     for (const Case& c : cases) {
-        Form1 form;
-        form.txtTempo.text = "77";
-        form.engraving.ScoreTempo = static_cast<std::int16_t>(c.tempo);
-        form.engraving.TimeBeats = c.beats;
-        form.engraving.TimeBeatType = c.beatType;
-        form.engraving.BeatUnit = c.unit;
-        form.engraving.BeatUnitDotted = c.dotted;
-        SetTempo(form);
-        EXPECT_EQ(form.txtTempo.text, c.expected)
+        Engraving e;
+        e.ScoreTempo = static_cast<std::int16_t>(c.tempo);
+        e.TimeBeats = c.beats;
+        e.TimeBeatType = c.beatType;
+        e.BeatUnit = c.unit;
+        e.BeatUnitDotted = c.dotted;
+        EXPECT_EQ(TempoBoxValue(e), c.expected)
             << c.tempo << " in " << c.beats << "/" << c.beatType << " " << c.unit;
     }
 }

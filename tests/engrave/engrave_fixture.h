@@ -3,8 +3,8 @@
 // Engraves small inline MusicXML scores through the real reader and the engraving pass, and finds
 // the recorded commands.
 
+#include "app/engrave_score.h"
 #include "engrave/display_list.h"
-#include "engrave/draw_music.h"
 #include "model/document_source.h"
 #include "model/note_reader.h"
 #include "model/score_document.h"
@@ -72,7 +72,7 @@ struct Engraved {
         form.ScoreLoaded = true;
         LocalDocumentSource source;
         SortNotesEX(*doc, form.score, form.range, ReaderSettings{}, source);
-        DrawMusic(form, whole);
+        EngraveScore(form, whole);
     }
 
     /// All recorded commands, every band in order.

@@ -3,9 +3,9 @@
 // kept in tests/engrave/golden. After a deliberate change, SCORVIA_UPDATE_GOLDEN=1 rewrites them
 // (then look at the difference and at the rendered score before committing).
 
+#include "app/engrave_score.h"
 #include "app/score_loader.h"
 #include "engrave/brevant_glyphs.h"
-#include "engrave/draw_music.h"
 #include "engrave/recording_canvas.h"
 #include "model/document_source.h"
 #include "model/score_document.h"
@@ -109,7 +109,7 @@ std::string Engrave(const std::filesystem::path& file) {
     ReadLoadedScore(form, source, nullptr);
     RecordingCanvas canvas;
     form.view.Picture1 = &canvas;
-    DrawMusic(form, true);
+    EngraveScore(form, true);
     return DisplayListText(form.view);
 }
 
