@@ -589,8 +589,8 @@ std::int32_t PenColour(const DisplayList& view) {
         const std::size_t recorded = b == view.CurrentBand ? static_cast<std::size_t>(view.BandCommandCount)
                                                            : static_cast<std::size_t>(band.count);
         for (std::size_t i = std::min(recorded, band.commands.size()); i-- > 0;) {
-            if (band.commands[i].kind == kCmdForeColour) {
-                return band.commands[i].colour;
+            if (const auto* c = std::get_if<ForeColourCommand>(&band.commands[i])) {
+                return c->colour;
             }
         }
     }

@@ -4,14 +4,9 @@
 
 #include <array>
 #include <cstdint>
-#include <initializer_list>
 #include <string>
-#include <variant>
 
 namespace scorvia {
-
-/// A value handed to AppendDrawCommand: a number of any kind or a text.
-using CommandValue = std::variant<double, std::string>;
 
 /// Starts a new list: one band with room for 101 commands, nothing recorded.
 void ResetDisplayList(DisplayList& view);
@@ -20,12 +15,6 @@ void CloseBand(DisplayList& view, std::int32_t y);
 /// Closes the current band and opens the next one.
 void StartNextBand(DisplayList& view, std::int32_t y);
 
-/// Appends a command of the given kind, taking the values in the order each kind defines:
-/// 1: x1, y1, x2, y2, colour, mode, note; 2 and 15: x0, y0 .. x3, y3; 3 and 4: colour; 5: text;
-/// 6: fontSize; 7: text, x1, y1, note; 8..10: x1, y1, x2, y2, four unused values, raster op;
-/// 11 and 12: flag; 13 and 14: mode. Numbers are rounded to the nearest whole number (halves to
-/// even); values not given stay 0 and a missing note is -1. Any other kind records the kind only.
-void AppendDrawCommand(DisplayList& view, std::int16_t kind, std::initializer_list<CommandValue> values = {});
 /// Appends a command built elsewhere.
 void AppendDrawCommand(DisplayList& view, DrawCommand command);
 

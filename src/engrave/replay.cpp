@@ -22,10 +22,10 @@ const NoteRecord* NoteAt(const Form1& form, std::int32_t note) {
     return &form.score.Notes[static_cast<std::size_t>(note)];
 }
 
-std::array<double, 8> PointsAt(const DrawCommand& c, std::int32_t off) {
+std::array<double, 8> PointsAt(const std::array<std::int32_t, 8>& points, std::int32_t off) {
     std::array<double, 8> p{};
     for (std::size_t i = 0; i < 8; ++i) {
-        p[i] = c.points[i] - ((i % 2) ? off : 0);
+        p[i] = points[i] - ((i % 2) ? off : 0);
     }
     return p;
 }
@@ -37,63 +37,41 @@ PictureId PictureOf(std::int16_t kind) {
     return kind == kCmdTieUp ? PictureId::TieUp : PictureId::Brace;
 }
 
-void ReplayCommand(Form1& form, Canvas& canvas, const DrawCommand& c, std::int32_t twOff, std::int32_t off) {
-    switch (c.kind) {
-    case kCmdLine: {
+// Paints one command at a view offset (twOff in twips, off in score units).
+struct CommandPainter {
+    Form1& form;
+    Canvas& canvas;
+    std::int32_t twOff, off;
+
+    void operator()(const LineCommand& c) const {
         std::int32_t colour = c.colour;
         if (c.note >= 0) {
             colour = NoteStateColour(form, c.note);
         }
         canvas.Line(c.x1 / kTwips, (c.y1 - twOff) / kTwips, c.x2 / kTwips, (c.y2 - twOff) / kTwips, colour,
                     c.mode);
-        break;
     }
-    case kCmdBezier:
-        canvas.Bezier(PointsAt(c, off));
-        break;
-    case kCmdForeColour:
-        canvas.SetForeColour(c.colour);
-        break;
-    case kCmdBackColour:
-        canvas.SetBackColour(c.colour);
-        break;
-    case kCmdFontName:
-        canvas.SetFontName(c.text);
-        break;
-    case kCmdFontSize:
-        canvas.SetFontSize(c.fontSize);
-        break;
-    case kCmdText:
+    void operator()(const TextCommand& c) const {
         if (c.note >= 0) {
             NoteStateColour(form, c.note);
         }
-        canvas.Print(c.text, c.x1 / kTwips, (c.y1 - twOff) / kTwips);
-        break;
-    case kCmdBrace:
-    case kCmdTieDown:
-    case kCmdTieUp:
-        canvas.PaintPicture(PictureOf(c.kind), c.x1 / kTwips, (c.y1 - twOff) / kTwips, c.x2 / kTwips,
-                            c.y2 / kTwips);
-        break;
-    case kCmdBold:
-        canvas.SetBold(c.flag);
-        break;
-    case kCmdItalic:
-        canvas.SetItalic(c.flag);
-        break;
-    case kCmdFillStyle:
-        canvas.SetFillStyle(c.mode);
-        break;
-    case kCmdFillColour:
-        canvas.SetFillColour(c.mode);
-        break;
-    case kCmdPolygon:
-        canvas.Polygon(PointsAt(c, off));
-        break;
-    default:
-        break; // unknown kinds are recorded and skipped
+        canvas.Print(c.text, c.x / kTwips, (c.y - twOff) / kTwips);
     }
-}
+    void operator()(const PictureCommand& c) const {
+        canvas.PaintPicture(PictureOf(c.kind), c.x / kTwips, (c.y - twOff) / kTwips, c.width / kTwips,
+                            c.height / kTwips);
+    }
+    void operator()(const BezierCommand& c) const { canvas.Bezier(PointsAt(c.points, off)); }
+    void operator()(const PolygonCommand& c) const { canvas.Polygon(PointsAt(c.points, off)); }
+    void operator()(const ForeColourCommand& c) const { canvas.SetForeColour(c.colour); }
+    void operator()(const BackColourCommand& c) const { canvas.SetBackColour(c.colour); }
+    void operator()(const FontNameCommand& c) const { canvas.SetFontName(c.name); }
+    void operator()(const FontSizeCommand& c) const { canvas.SetFontSize(c.points); }
+    void operator()(const BoldCommand& c) const { canvas.SetBold(c.on); }
+    void operator()(const ItalicCommand& c) const { canvas.SetItalic(c.on); }
+    void operator()(const FillStyleCommand& c) const { canvas.SetFillStyle(c.style); }
+    void operator()(const FillColourCommand& c) const { canvas.SetFillColour(c.colour); }
+};
 
 } // namespace
 
@@ -251,6 +229,7 @@ void ReplayDisplayList(Form1& form, bool skipMarked, bool force) {
 
     const std::int32_t last =
         std::min<std::int32_t>(view.CurrentBand, static_cast<std::int32_t>(view.Bands.size()) - 1);
+    const CommandPainter painter{form, *canvas, twOff, off};
     for (std::int32_t b = 0; b <= last; ++b) {
         const SystemBand& band = view.Bands[static_cast<std::size_t>(b)];
         if (!(off - 100 < band.y && band.y < off + visible)) {
@@ -259,7 +238,7 @@ void ReplayDisplayList(Form1& form, bool skipMarked, bool force) {
         const std::size_t count =
             std::min<std::size_t>(static_cast<std::size_t>(std::max(band.count, 0)), band.commands.size());
         for (std::size_t i = 0; i < count; ++i) {
-            ReplayCommand(form, *canvas, band.commands[i], twOff, off);
+            std::visit(painter, band.commands[i]);
         }
     }
 

@@ -23,7 +23,7 @@ std::string Direction(const std::string& types, const std::string& rest = "<staf
 
 int IndexOf(const std::vector<DrawCommand>& commands, const std::string& text) {
     for (std::size_t i = 0; i < commands.size(); ++i) {
-        if (commands[i].kind == kCmdText && commands[i].text == text) {
+        if (const auto* t = std::get_if<TextCommand>(&commands[i]); t && t->text == text) {
             return static_cast<int>(i);
         }
     }
@@ -38,13 +38,11 @@ TEST(Directions, WordsPrintInTheTextFontFromTheNoteTheyStandBefore) {
     const auto commands = e.Commands();
     const int at = IndexOf(commands, "Allegro");
     ASSERT_GT(at, 3);
-    EXPECT_EQ(commands[static_cast<std::size_t>(at - 3)].text, "Times New Roman");
-    EXPECT_EQ(commands[static_cast<std::size_t>(at - 2)].fontSize, 14);
-    EXPECT_EQ(commands[static_cast<std::size_t>(at - 1)].kind, kCmdBold);
-    EXPECT_TRUE(commands[static_cast<std::size_t>(at - 1)].flag);
+    EXPECT_EQ(std::get<FontNameCommand>(commands[static_cast<std::size_t>(at - 3)]).name, "Times New Roman");
+    EXPECT_EQ(std::get<FontSizeCommand>(commands[static_cast<std::size_t>(at - 2)]).points, 14);
+    EXPECT_TRUE(std::get<BoldCommand>(commands[static_cast<std::size_t>(at - 1)]).on);
     // The music font comes back after the words.
-    EXPECT_EQ(commands[static_cast<std::size_t>(at + 1)].kind, kCmdBold);
-    EXPECT_FALSE(commands[static_cast<std::size_t>(at + 1)].flag);
+    EXPECT_FALSE(std::get<BoldCommand>(commands[static_cast<std::size_t>(at + 1)]).on);
 }
 
 TEST(Directions, RightJustifiedWordsEndAtTheirPlace) {
@@ -343,8 +341,8 @@ TEST(NoteSigns, FingeringPrintsSmallInArial) {
     const auto commands = e.Commands();
     const int at = IndexOf(commands, "3");
     ASSERT_GT(at, 1);
-    EXPECT_EQ(commands[static_cast<std::size_t>(at - 1)].text, "Arial");
-    EXPECT_EQ(commands[static_cast<std::size_t>(at - 2)].fontSize, 10);
+    EXPECT_EQ(std::get<FontNameCommand>(commands[static_cast<std::size_t>(at - 1)]).name, "Arial");
+    EXPECT_EQ(std::get<FontSizeCommand>(commands[static_cast<std::size_t>(at - 2)]).points, 10);
 }
 
 TEST(NoteSigns, ArpeggioRunsAcrossTheChord) {

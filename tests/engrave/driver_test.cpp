@@ -124,9 +124,9 @@ TEST(Driver, NotesOutsideThePracticeRangeAreLightRed) {
     std::int32_t fore = -1;
     std::vector<std::int32_t> headColours;
     for (const DrawCommand& c : e.Commands()) {
-        if (c.kind == kCmdForeColour) {
-            fore = c.colour;
-        } else if (c.kind == kCmdText && c.note >= 0 && c.text == "\u00CF") {
+        if (const auto* f = std::get_if<ForeColourCommand>(&c)) {
+            fore = f->colour;
+        } else if (const auto* t = std::get_if<TextCommand>(&c); t && t->note >= 0 && t->text == "\u00CF") {
             headColours.push_back(fore);
         }
     }
@@ -152,9 +152,9 @@ TEST(Driver, ATiedOnNoteAtThePlayPositionKeepsItsRangeColour) {
     std::int32_t fore = -1;
     std::vector<std::int32_t> headColours;
     for (const DrawCommand& c : e.Commands()) {
-        if (c.kind == kCmdForeColour) {
-            fore = c.colour;
-        } else if (c.kind == kCmdText && c.note >= 0 && c.text == "\u00CF") {
+        if (const auto* f = std::get_if<ForeColourCommand>(&c)) {
+            fore = f->colour;
+        } else if (const auto* t = std::get_if<TextCommand>(&c); t && t->note >= 0 && t->text == "\u00CF") {
             headColours.push_back(fore);
         }
     }
