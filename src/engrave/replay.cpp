@@ -130,6 +130,50 @@ std::int32_t NoteStateColour(Form1& form, std::int32_t note) {
     return fore;
 }
 
+namespace {
+
+// The font size the list has in force at command i of band b: the last one recorded before it.
+std::int16_t SizeInForce(const DisplayList& list, std::size_t b, std::size_t i) {
+    for (std::size_t k = b + 1; k-- > 0;) {
+        const SystemBand& band = list.Bands[k];
+        std::size_t at =
+            k == b ? i : std::min(static_cast<std::size_t>(std::max(band.count, 0)), band.commands.size());
+        while (at-- > 0) {
+            if (const auto* z = std::get_if<FontSizeCommand>(&band.commands[at])) {
+                return z->points;
+            }
+        }
+    }
+    return 30;
+}
+
+// Paints the commands of band b tagged with the note in one colour, each text at the size the list
+// has in force there. Returns the size of the last text painted, 0 when nothing was tagged.
+std::int16_t PaintNoteCommands(const DisplayList& list, std::size_t b, std::int32_t note, std::int32_t colour,
+                               Canvas& canvas, double off) {
+    const SystemBand& band = list.Bands[b];
+    const std::size_t count =
+        std::min(static_cast<std::size_t>(std::max(band.count, 0)), band.commands.size());
+    std::int16_t size = -1, painted = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const DrawCommand& c = band.commands[i];
+        if (const auto* z = std::get_if<FontSizeCommand>(&c)) {
+            size = z->points;
+        } else if (const auto* t = std::get_if<TextCommand>(&c); t != nullptr && t->note == note) {
+            painted = size >= 0 ? size : SizeInForce(list, b, i);
+            canvas.SetFontSize(painted);
+            canvas.Print(t->text, t->x / kTwips, (t->y - off) / kTwips);
+        } else if (const auto* l = std::get_if<LineCommand>(&c); l != nullptr && l->note == note) {
+            canvas.Line(l->x1 / kTwips, (l->y1 - off) / kTwips, l->x2 / kTwips, (l->y2 - off) / kTwips,
+                        colour, l->mode);
+            painted = painted != 0 ? painted : -1;
+        }
+    }
+    return painted;
+}
+
+} // namespace
+
 void RedrawMarkedNote(Form1& form, std::int32_t note, std::int32_t colour) {
     Canvas* canvas = form.view.Picture1;
     const NoteRecord* n = NoteAt(form, note);
@@ -142,26 +186,28 @@ void RedrawMarkedNote(Form1& form, std::int32_t note, std::int32_t colour) {
     canvas->SetForeColour(colour);
     // The list leaves the music font in force; set it anyway so a note never prints in a text font.
     canvas->SetFontName(kMusicFont);
-    canvas->SetFontSize(n->IsGrace ? 24 : 30);
-    canvas->Print(n->HeadGlyph, n->HeadX / kTwips, y(n->HeadY));
-    if (n->StemX > 0) {
-        canvas->Line(n->StemX / kTwips, y(n->StemY1), n->StemX / kTwips, y(n->StemY2), colour, kLinePlain);
+    // The note's head, flags and stem are the commands tagged with it, replayed as the list drew
+    // them (a grace or cue note stays small). They all stand in its system's band: the first band
+    // that ends below the system's top; any band when that one holds none.
+    const ScoreView& view = form.view;
+    const std::size_t bands =
+        std::min(static_cast<std::size_t>(std::max(view.CurrentBand, 0)) + 1, view.Bands.size());
+    std::int16_t size = 0;
+    for (std::size_t b = 0; b < bands && size == 0; ++b) {
+        if (view.Bands[b].y > n->SystemTop) {
+            size = PaintNoteCommands(view, b, note, colour, *canvas, off);
+            break;
+        }
     }
-    if (n->FlagX > 0) {
-        canvas->Print(n->FlagGlyph, n->FlagX / kTwips, y(n->FlagY));
+    for (std::size_t b = 0; b < bands && size == 0; ++b) {
+        size = PaintNoteCommands(view, b, note, colour, *canvas, off);
     }
-    if (n->ExtraX1 > 0) {
-        canvas->Print(n->ExtraGlyph1, n->ExtraX1 / kTwips, y(n->ExtraY1));
-    }
-    if (n->ExtraX2 > 0) {
-        canvas->Print(n->ExtraGlyph2, n->ExtraX2 / kTwips, y(n->ExtraY2));
-    }
-    if (n->ExtraX3 > 0) {
-        canvas->Print(n->ExtraGlyph3, n->ExtraX3 / kTwips, y(n->ExtraY3));
-    }
+    // The dot is not tagged: it takes the head's size.
+    canvas->SetFontSize(size > 0 ? size : (n->IsGrace ? 24 : 30));
     if (n->DotX > 0) {
         canvas->Print(".", n->DotX / kTwips, y(n->DotY));
     }
+    canvas->SetFontSize(n->IsGrace ? 24 : 30);
 
     // The ornament sign of the score note this note realises (0 for a plain note).
     const std::int32_t owner = n->OrnamentOwner;
