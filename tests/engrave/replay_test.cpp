@@ -164,6 +164,7 @@ TEST_F(ReplayFixture, MarkedNotesArePaintedOverTheListUnlessSkipped) {
     EXPECT_EQ(Count("print . 120 190 colour 16711935 font Brevant 24"), 1u);
     EXPECT_EQ(Count("print \u00CF 200 190 colour 16711935"), 0u); // another note's head
     canvas.ClearCalls();
+    canvas.SetForeColour(0); // the list's own stem takes the pen in force: not the marking colour
     ReplayDisplayList(form, true, true);
     EXPECT_EQ(Count("line 111 190 111 90 colour 16711935"), 0u);
     EXPECT_EQ(Count("print . 120 190"), 0u);
