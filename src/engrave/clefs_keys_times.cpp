@@ -191,7 +191,7 @@ void ReadClef(WalkState& ws, pugi::xml_node clef, pugi::xml_node attributes) {
     (void)attributes;
     SignState& sg = ws.signs;
     if (pugi::xml_attribute number = clef.attribute("number")) {
-        sg.clefStaff = nearest(ValueOf(number));
+        sg.clefStaff = OwnStaff(ws, nearest(ValueOf(number)));
         ws.notes.Y = sg.clefStaff == 1 ? ws.Y1 : ws.Y2;
     }
     if (!clef.child("sign")) {
@@ -355,7 +355,7 @@ void CheckSystemStartAttributes(WalkState& ws, pugi::xml_node attributes, pugi::
         if (name == "clef") {
             // A clef without a number belongs to the staff being read (its part's only staff).
             if (c.attribute("number")) {
-                sg.clefStaff = nearest(ValueOf(c.attribute("number")));
+                sg.clefStaff = OwnStaff(ws, nearest(ValueOf(c.attribute("number"))));
             }
             const std::int32_t staff = sg.clefStaff;
             const Clef clef = ClefOf(c);

@@ -21,7 +21,7 @@ std::int32_t Voice(std::int32_t v) {
 
 void ReadStaff(WalkState& ws, pugi::xml_node staff) {
     NoteState& n = ws.notes;
-    n.s = nearest(ValueOf(staff));
+    n.s = OwnStaff(ws, nearest(ValueOf(staff)));
     n.Y = n.s == 1 ? ws.Y1 : ws.Y2;
 }
 

@@ -278,6 +278,12 @@ struct WalkState {
     std::int32_t BarBottom() const { return T + N * 40 + 40 + S; }
 };
 
+/// The staff a `staff` element or a clef's number means: a second part drawn on the lower staff
+/// calls its only staff 1.
+inline std::int32_t OwnStaff(const WalkState& ws, std::int32_t number) {
+    return ws.overlay && number == 1 ? 2 : number;
+}
+
 /// Writes a line to the diagnostic log while tracing is on.
 void Log(const WalkState& ws, std::string_view message);
 

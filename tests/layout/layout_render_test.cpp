@@ -23,5 +23,23 @@ TEST(LayoutRender, FixturesWithoutLayoutEngraveReadably) {
     }
 }
 
+TEST(LayoutRender, ASecondPartThatNumbersItsClefOneIsDrawnOnTheLowerStaff) {
+    auto doc = Load(std::string(SCORVIA_SOURCE_DIR) + "/tests/data/layout/two_parts_numbered_clef.musicxml");
+    ASSERT_TRUE(doc);
+    auto r = testing::Render(doc);
+    testing::CheckReadable(*r);
+    const NoteTable& notes = r->form.score.Notes;
+    ASSERT_EQ(notes.size(), 16u);
+    for (const NoteRecord& n : notes) {
+        // head centres: C5 in the upper staff's third space, C3 in the lower staff's second
+        const double centre = n.HeadY / 15.0 + 52;
+        if (n.KeyIndex < 39) {
+            EXPECT_GT(centre, n.SystemTop + 80 + 20) << "below the upper staff";
+        } else {
+            EXPECT_LT(centre, n.SystemTop + 80);
+        }
+    }
+}
+
 } // namespace
 } // namespace scorvia
