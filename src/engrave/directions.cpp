@@ -565,7 +565,7 @@ void DrawDirection(WalkState& ws, pugi::xml_node direction) {
         } else if (name == "sound") {
             ReadSound(ws, child);
         } else if (name == "staff") {
-            ws.notes.s = nearest(ValueOf(child));
+            ws.notes.s = OwnStaff(ws, nearest(ValueOf(child)));
         }
     }
     if (!group.texts.empty()) {

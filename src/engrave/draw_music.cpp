@@ -98,7 +98,7 @@ void ReadForward(WalkState& ws, pugi::xml_node forward) {
         ws.measureVoiceTime[static_cast<std::size_t>(voice)] += d;
     }
     if (pugi::xml_node staff = forward.child("staff")) {
-        ws.notes.s = nearest(ValueOf(staff));
+        ws.notes.s = OwnStaff(ws, nearest(ValueOf(staff)));
     }
 }
 
@@ -182,6 +182,7 @@ void BeginOverlay(WalkState& ws) {
     ws.overlay = true;
     ws.overlayIndex = -1;
     ws.signs.clefStaff = 2; // the part's clefs without a number belong to the lower staff
+    ws.notes.s = 0;         // and so do its notes: not the staff the first part's last direction named
 }
 
 } // namespace

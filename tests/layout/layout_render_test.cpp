@@ -2,6 +2,8 @@
 
 #include "layout_render_checks.h"
 
+#include <cstdlib>
+
 namespace scorvia {
 namespace {
 
@@ -35,6 +37,8 @@ TEST(LayoutRender, ASecondPartThatNumbersItsClefOneIsDrawnOnTheLowerStaff) {
         const double centre = n.HeadY / 15.0 + 52;
         if (n.KeyIndex < 39) {
             EXPECT_GT(centre, n.SystemTop + 80 + 20) << "below the upper staff";
+            // its stems measured on its own staff, whatever staff the first part named last
+            EXPECT_LT(std::abs(n.StemY2 - n.StemY1) / 15.0, 50) << "a stem of about three spaces";
         } else {
             EXPECT_LT(centre, n.SystemTop + 80);
         }
