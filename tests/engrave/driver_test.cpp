@@ -110,6 +110,20 @@ TEST(Driver, ForwardRepeatAfterTheKeyAtASystemStart) {
     EXPECT_EQ(e.form.engraving.RepeatTable[1].FirstMeasure, 1);
 }
 
+/// The pen colour each quarter-note head was drawn in, in drawing order.
+std::vector<std::int32_t> QuarterHeadColours(const Engraved& e) {
+    std::int32_t fore = -1;
+    std::vector<std::int32_t> colours;
+    for (const DrawCommand& c : e.Commands()) {
+        if (const auto* f = std::get_if<ForeColourCommand>(&c)) {
+            fore = f->colour;
+        } else if (const auto* t = std::get_if<TextCommand>(&c); t && t->note >= 0 && t->text == "\u00CF") {
+            colours.push_back(fore);
+        }
+    }
+    return colours;
+}
+
 TEST(Driver, NotesOutsideThePracticeRangeAreLightRed) {
     std::string measures = Measure(1, 100, Attributes() + Quarter());
     for (int m = 2; m <= 6; ++m) {
@@ -121,15 +135,7 @@ TEST(Driver, NotesOutsideThePracticeRangeAreLightRed) {
     e.form.range.RangeStartOrdinal = 0;
     e.form.run.CurrentPosition = 0;
     EngraveScore(e.form, false);
-    std::int32_t fore = -1;
-    std::vector<std::int32_t> headColours;
-    for (const DrawCommand& c : e.Commands()) {
-        if (const auto* f = std::get_if<ForeColourCommand>(&c)) {
-            fore = f->colour;
-        } else if (const auto* t = std::get_if<TextCommand>(&c); t && t->note >= 0 && t->text == "\u00CF") {
-            headColours.push_back(fore);
-        }
-    }
+    const std::vector<std::int32_t> headColours = QuarterHeadColours(e);
     EXPECT_EQ(headColours,
               (std::vector<std::int32_t>{kLightRed, kLightRed, kBlack, kBlack, kBlack, kLightRed}));
     // A partial engraving keeps the boxes and measure numbers of the whole score.
@@ -149,15 +155,7 @@ TEST(Driver, ATiedOnNoteAtThePlayPositionKeepsItsRangeColour) {
     e.form.range.RangeStartOrdinal = 48; // the range starts at the tied-on note
     e.form.run.CurrentPosition = 1;
     EngraveScore(e.form, false);
-    std::int32_t fore = -1;
-    std::vector<std::int32_t> headColours;
-    for (const DrawCommand& c : e.Commands()) {
-        if (const auto* f = std::get_if<ForeColourCommand>(&c)) {
-            fore = f->colour;
-        } else if (const auto* t = std::get_if<TextCommand>(&c); t && t->note >= 0 && t->text == "\u00CF") {
-            headColours.push_back(fore);
-        }
-    }
+    const std::vector<std::int32_t> headColours = QuarterHeadColours(e);
     EXPECT_EQ(headColours, (std::vector<std::int32_t>{kLightRed, kBlack}));
 }
 
