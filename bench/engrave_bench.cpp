@@ -1,8 +1,8 @@
 // The engraving pass on the largest corpus score and on a generated 50,000-note score, and the
 // replay of a 1200 x 800 view at a dozen offsets through the score.
 
+#include "app/engrave_score.h"
 #include "engrave/display_list.h"
-#include "engrave/draw_music.h"
 #include "engrave/replay.h"
 #include "model/note_reader.h"
 #include "model/score_document.h"
@@ -89,7 +89,7 @@ void Engrave(benchmark::State& state, Form1& form, Canvas* canvas) {
     form.Picture1.height = 800 * 15;
     for (auto _ : state) {
         form.run.CurrentPosition = 0;
-        DrawMusic(form, true);
+        EngraveScore(form, true);
         benchmark::DoNotOptimize(form.view.Bands.data());
     }
     state.counters["notes"] = form.engraving.NotesCounted;
@@ -128,7 +128,7 @@ void BM_ReplayView(benchmark::State& state) {
     form->view.Picture1 = &canvas;
     form->Picture1.width = 1200 * 15;
     form->Picture1.height = 800 * 15;
-    DrawMusic(*form, true);
+    EngraveScore(*form, true);
     const std::int32_t bottom = form->view.Bands.back().y;
     int i = 0;
     for (auto _ : state) {

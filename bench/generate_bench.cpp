@@ -1,8 +1,8 @@
 // One grade-8 exercise: composing and writing it, and the whole way to the screen: composing,
 // writing, parsing, the reader (with the layout pass the loader runs) and the engraving.
 
+#include "app/engrave_score.h"
 #include "app/score_loader.h"
-#include "engrave/draw_music.h"
 #include "generate/generate.h"
 #include "model/score_document.h"
 #include "state/form1.h"
@@ -41,7 +41,7 @@ void BM_GenerateLayOutAndEngraveGrade8(benchmark::State& state) {
         form.ScoreLoaded = true;
         LocalDocumentSource source;
         ReadLoadedScore(form, source, nullptr);
-        DrawMusic(form, true);
+        EngraveScore(form, true);
         notes += form.score.NoteCount;
         benchmark::DoNotOptimize(form.score.NoteCount);
     }

@@ -2,11 +2,11 @@
 // judge marks it, a completed chord advances the run and the marked notes are repainted on the
 // window's picture (a 1200 x 800 QtCanvas), as the window does for each key the player presses.
 
+#include "app/engrave_score.h"
 #include "app/headless_host.h"
 #include "app/run_control.h"
 #include "app/run_view.h"
 #include "app/score_loader.h"
-#include "engrave/draw_music.h"
 #include "engrave/replay.h"
 #include "model/document_source.h"
 #include "model/score_document.h"
@@ -58,7 +58,7 @@ struct Session {
         form.view.Picture1 = &canvas;
         form.Picture1.width = 1200 * 15;
         form.Picture1.height = 800 * 15;
-        DrawMusic(form, true);
+        EngraveScore(form, true);
         form.run.Stopped = true;
         form.options.Mode = mode;
         form.OpenDevicesOnStart = false;

@@ -1,9 +1,9 @@
 // Playback of the largest corpus score: building the whole queue (repeats played) and rendering it
 // off-line through the built-in synthesizer.
 
+#include "app/engrave_score.h"
 #include "app/playback_control.h"
 #include "app/score_loader.h"
-#include "engrave/draw_music.h"
 #include "midi/synth/offline_render.h"
 #include "model/document_source.h"
 #include "model/score_document.h"
@@ -39,7 +39,7 @@ std::unique_ptr<Loaded> LoadLargest(benchmark::State& state) {
     s->form.view.Picture1 = &s->canvas;
     s->form.Picture1.width = 1200 * 15;
     s->form.Picture1.height = 800 * 15;
-    DrawMusic(s->form, true);
+    EngraveScore(s->form, true);
     s->form.options.PlayRepeats = true;
     return s;
 }

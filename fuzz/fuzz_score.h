@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engrave/draw_music.h"
+#include "app/engrave_score.h"
 #include "engrave/recording_canvas.h"
 #include "layout/layout_pass.h"
 #include "model/document_source.h"
@@ -45,7 +45,7 @@ inline bool LoadAndEngrave(Form1& form, RecordingCanvas& canvas, const std::stri
     settings.ServerBase = "/nonexistent";
     SortNotesEX(*form.score.Document, form.score, form.score.range, settings, source);
     form.view.Picture1 = &canvas;
-    DrawMusic(form, true);
+    EngraveScore(form, true);
     return true;
 }
 

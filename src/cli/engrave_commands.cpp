@@ -1,9 +1,9 @@
 #include "cli/engrave_commands.h"
 
+#include "app/engrave_score.h"
 #include "cli/notes_command.h"
-#include "engrave/draw_music.h"
+#include "engrave/display_list_text.h"
 #include "engrave/replay.h"
-#include "model/json_text.h"
 #include "state/form1.h"
 #include "ui/qt_canvas.h"
 
@@ -75,75 +75,7 @@ void Engrave(Form1& form, QtCanvas& canvas, int width) {
     form.Picture1.width = width * form.TwipsPerPixel;
     form.Height = std::max(form.Height, width * 2 * form.TwipsPerPixel);
     form.Picture1.backColour = 0xFFFFFF;
-    DrawMusic(form, true);
-}
-
-void Field(std::string& out, const char* name, long long v) {
-    out += ",\"";
-    out += name;
-    out += "\":";
-    out += std::to_string(v);
-}
-
-std::string CommandJson(const DrawCommand& c) {
-    std::string s = "{\"kind\":" + std::to_string(c.kind);
-    switch (c.kind) {
-    case kCmdLine:
-        Field(s, "x1", c.x1);
-        Field(s, "y1", c.y1);
-        Field(s, "x2", c.x2);
-        Field(s, "y2", c.y2);
-        Field(s, "colour", c.colour);
-        Field(s, "mode", c.mode);
-        Field(s, "note", c.note);
-        break;
-    case kCmdBezier:
-    case kCmdPolygon:
-        s += ",\"points\":[";
-        for (std::size_t i = 0; i < 8; ++i) {
-            s += (i ? "," : "") + std::to_string(c.points[i]);
-        }
-        s += "]";
-        break;
-    case kCmdForeColour:
-    case kCmdBackColour:
-        Field(s, "colour", c.colour);
-        break;
-    case kCmdFontName:
-        s += ",\"text\":";
-        AppendJsonString(s, c.text);
-        break;
-    case kCmdFontSize:
-        Field(s, "fontSize", c.fontSize);
-        break;
-    case kCmdText:
-        s += ",\"text\":";
-        AppendJsonString(s, c.text);
-        Field(s, "x1", c.x1);
-        Field(s, "y1", c.y1);
-        Field(s, "note", c.note);
-        break;
-    case kCmdBrace:
-    case kCmdTieDown:
-    case kCmdTieUp:
-        Field(s, "x1", c.x1);
-        Field(s, "y1", c.y1);
-        Field(s, "x2", c.x2);
-        Field(s, "y2", c.y2);
-        Field(s, "mode", c.mode);
-        break;
-    case kCmdBold:
-    case kCmdItalic:
-        s += c.flag ? ",\"flag\":true" : ",\"flag\":false";
-        break;
-    case kCmdFillStyle:
-    case kCmdFillColour:
-        Field(s, "mode", c.mode);
-        break;
-    default:
-        break;
-    }
-    return s + "}";
+    EngraveScore(form, true);
 }
 
 } // namespace
@@ -221,15 +153,7 @@ int RunDlist(int argc, char** argv, const std::string& appPath) {
     std::string out;
     for (std::int32_t b = 0;
          b <= form.view.CurrentBand && b < static_cast<std::int32_t>(form.view.Bands.size()); ++b) {
-        const SystemBand& band = form.view.Bands[static_cast<std::size_t>(b)];
-        out += "{\"band\":" + std::to_string(b) + ",\"y\":" + std::to_string(band.y) +
-               ",\"count\":" + std::to_string(band.count) + "}\n";
-        const std::size_t count =
-            std::min<std::size_t>(static_cast<std::size_t>(band.count), band.commands.size());
-        for (std::size_t i = 0; i < count; ++i) {
-            out += CommandJson(band.commands[i]);
-            out += '\n';
-        }
+        AppendBandJson(out, form.view, b);
         std::fwrite(out.data(), 1, out.size(), stdout);
         out.clear();
     }

@@ -1,11 +1,11 @@
 #include "cli/judge_command.h"
 
+#include "app/engrave_score.h"
 #include "app/headless_host.h"
 #include "app/judge_runner.h"
 #include "app/time_accuracy.h"
 #include "cli/engrave_commands.h"
 #include "cli/notes_command.h"
-#include "engrave/draw_music.h"
 #include "model/document_source.h"
 #include "state/form1.h"
 #include "ui/time_pictures.h"
@@ -223,8 +223,10 @@ int JudgeCommand(const std::vector<std::string>& args, const std::string& appFol
     if (!LoadForNotes(form, o.file, std::cerr)) {
         return 1;
     }
-    // The engraving pass gives score notes their durations, measures and sounding keys.
-    DrawMusic(form, true);
+    // The reader gave the notes their keys, durations and measures; the engraving still finds their
+    // signs (staccato, accents), the repeat table, the time signature and the tempo box, as a load
+    // in the window does.
+    EngraveScore(form, true);
     form.run.Stopped = true;
     form.options.Mode = o.mode;
     form.options.GuideMode = o.mode == kModeGuide;

@@ -1,10 +1,10 @@
+#include "app/engrave_score.h"
 #include "cli/directory_command.h"
 #include "cli/engrave_commands.h"
 #include "cli/generate_command.h"
 #include "cli/judge_command.h"
 #include "cli/notes_command.h"
 #include "cli/play_command.h"
-#include "engrave/draw_music.h"
 #include "layout/layout_pass.h"
 #include "model/document_source.h"
 #include "model/score_document.h"
@@ -85,7 +85,7 @@ int Notes(const std::vector<std::string>& args, const char* argv0) {
         return 1;
     }
     // The engraving pass writes the fields only it knows (durations, measures, picture fields).
-    scorvia::DrawMusic(form, true);
+    scorvia::EngraveScore(form, true);
     std::ios::sync_with_stdio(false);
     scorvia::PrintNotes(form, std::cout);
     std::cout.flush();

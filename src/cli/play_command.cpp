@@ -1,8 +1,8 @@
 #include "cli/play_command.h"
 
+#include "app/engrave_score.h"
 #include "app/playback_control.h"
 #include "cli/notes_command.h"
-#include "engrave/draw_music.h"
 #include "midi/smf_writer.h"
 #include "midi/synth/offline_render.h"
 #include "state/form1.h"
@@ -113,7 +113,7 @@ int PlayCommand(const std::vector<std::string>& args, const std::string& appFold
         return 1;
     }
     // The engraving pass gives score notes their durations, measures and the repeat table.
-    DrawMusic(form, true);
+    EngraveScore(form, true);
     form.options.HandMode = o.hands;
     form.options.PlayRepeats = o.repeats;
     form.options.PlayOrnaments = o.ornaments;

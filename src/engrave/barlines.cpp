@@ -5,7 +5,6 @@
 #include "engrave/walk_state.h"
 #include "engrave/xml_values.h"
 #include "model/nearest.h"
-#include "state/form1.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -61,7 +60,7 @@ void DrawBarStyle(WalkState& ws, pugi::xml_node style, pugi::xml_node barline, d
 }
 
 void DrawEnding(WalkState& ws, pugi::xml_node ending, bool& stoppedHere) {
-    ws.form.engraving.HasRepeatSigns = true;
+    ws.results.HasRepeatSigns = true;
     const std::string type = ending.attribute("type").value();
     if (type.empty()) {
         return;
@@ -76,7 +75,7 @@ void DrawEnding(WalkState& ws, pugi::xml_node ending, bool& stoppedHere) {
     }
     ws.lastEndingY = dy;
     const double a = ws.M == ws.L ? std::abs(ws.signs.keyFifths) * 8 + 55 : -3;
-    auto& table = ws.form.engraving.RepeatTable;
+    auto& table = ws.results.RepeatTable;
     if (type == "start") {
         ws.openEndingMeasure = ws.measureNumber - 1;
         ws.endingOpen = true;
@@ -111,7 +110,7 @@ void DrawEnding(WalkState& ws, pugi::xml_node ending, bool& stoppedHere) {
 }
 
 void DrawRepeat(WalkState& ws, pugi::xml_node repeat, double heavyLightOffset) {
-    Engraving& e = ws.form.engraving;
+    Engraving& e = ws.results;
     e.HasRepeatSigns = true;
     const std::string direction = repeat.attribute("direction").value();
     if (direction.empty()) {
@@ -121,7 +120,7 @@ void DrawRepeat(WalkState& ws, pugi::xml_node repeat, double heavyLightOffset) {
     if (direction == "backward") {
         RepeatDots(ws, nearest(ws.M + ws.ScaledWidth() - 15));
         if (table.size() == 1) {
-            table[0].FirstMeasure = ws.form.score.range.FirstMeasureNumber;
+            table[0].FirstMeasure = ws.range.FirstMeasureNumber;
         }
         table.back().LastMeasure = Short(ws.measureNumber);
         if (!ws.endingOpen) {

@@ -422,7 +422,7 @@ std::int32_t StemShift(WalkState& ws, std::int32_t x, bool isWhole) {
 
 void DrawBeams(WalkState& ws, std::int32_t colour, bool grace) {
     BeamState& b = ws.beams;
-    ScoreView& view = ws.view;
+    DisplayList& view = ws.view;
     RecordFillStyle(view, 0);
     RecordFillColour(view, colour);
     BeamLevel& first = b.levels[1];
@@ -529,7 +529,7 @@ void ReadTuplet(WalkState& ws, pugi::xml_node tuplet, std::int32_t staffPosition
         const double ts = t.startX, te = t.endX;
         const double length = te - ts + 10;
         const double tick = (above ? 3 : -3) * 15.0;
-        ScoreView& view = ws.view;
+        DisplayList& view = ws.view;
         RecordLine(view, ts * 15, y, (ts + 5 + length / 3) * 15, y, colour, kLineBox);
         RecordLine(view, (ts + 2 * length / 3) * 15, y, (te + 10) * 15, y, colour, kLineBox);
         RecordLine(view, ts * 15, y, ts * 15, y + tick, colour, kLineBox);

@@ -6,7 +6,6 @@
 #include "engrave/walk_state.h"
 #include "engrave/xml_values.h"
 #include "model/nearest.h"
-#include "state/form1.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -192,7 +191,7 @@ void ReadClef(WalkState& ws, pugi::xml_node clef, pugi::xml_node attributes) {
     (void)attributes;
     SignState& sg = ws.signs;
     if (pugi::xml_attribute number = clef.attribute("number")) {
-        sg.clefStaff = nearest(ValueOf(number));
+        sg.clefStaff = OwnStaff(ws, nearest(ValueOf(number)));
         ws.notes.Y = sg.clefStaff == 1 ? ws.Y1 : ws.Y2;
     }
     if (!clef.child("sign")) {
@@ -324,7 +323,7 @@ void ReadKey(WalkState& ws, pugi::xml_node key, pugi::xml_node measure) {
 
 void ReadTime(WalkState& ws, pugi::xml_node time) {
     const std::int32_t x = ws.systemStart ? ws.L + ws.signs.keyWidth + 55 : ws.M + 5;
-    Engraving& e = ws.form.engraving;
+    Engraving& e = ws.results;
     const bool symbol = TimeSymbol(ws, time, x, ws.T, ws.S);
     for (pugi::xml_node c : time.children()) {
         const std::string_view name = BaseName(c);
@@ -350,13 +349,13 @@ void CheckSystemStartAttributes(WalkState& ws, pugi::xml_node attributes, pugi::
     const bool later = nearest(ValueOf(measure.attribute("number"))) > 1;
     const std::int32_t tp = ws.previousT, sp = ws.previousS;
     const std::int32_t E = ws.E;
-    const std::int32_t back = static_cast<std::int32_t>(ws.form.Picture1.backColour);
+    const std::int32_t back = ws.options.backColour;
     for (pugi::xml_node c : attributes.children()) {
         const std::string_view name = BaseName(c);
         if (name == "clef") {
             // A clef without a number belongs to the staff being read (its part's only staff).
             if (c.attribute("number")) {
-                sg.clefStaff = nearest(ValueOf(c.attribute("number")));
+                sg.clefStaff = OwnStaff(ws, nearest(ValueOf(c.attribute("number"))));
             }
             const std::int32_t staff = sg.clefStaff;
             const Clef clef = ClefOf(c);

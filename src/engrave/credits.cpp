@@ -4,7 +4,6 @@
 #include "engrave/walk_state.h"
 #include "engrave/xml_values.h"
 #include "model/nearest.h"
-#include "state/form1.h"
 
 #include <string_view>
 
@@ -44,7 +43,7 @@ void DrawCredits(WalkState& ws) {
     ws.creditCounter = 0;
     // The first system's top line stands top-system-distance below the page's top margin, but
     // the engraving puts it 40 units below its system top: page places move up by the difference.
-    const std::int32_t top = ws.layout.pageHeight - ws.layout.pageTopMargin + 40 - ws.form.engraving.ViewTop;
+    const std::int32_t top = ws.layout.pageHeight - ws.layout.pageTopMargin + 40 - ws.results.ViewTop;
     for (CreditText& r : ws.layout.credits) {
         if (r.fontSize < 1) {
             break;

@@ -3,16 +3,13 @@
 // to its right edge and go on from the left of the next one.
 
 #include "engrave/walk_state.h"
-#include "state/form1.h"
 
 namespace scorvia {
 
 namespace {
 
 const NoteRecord* NoteAt(const WalkState& ws, std::int32_t note) {
-    const NoteTable& notes = ws.form.score.Notes;
-    return note >= 0 && static_cast<std::size_t>(note) < notes.size() ? &notes[static_cast<std::size_t>(note)]
-                                                                      : nullptr;
+    return ws.Note(note);
 }
 
 std::int32_t OrientationCode(const std::string& orientation) {

@@ -11,7 +11,6 @@
 #include "engrave/xml_values.h"
 #include "model/nearest.h"
 #include "model/xml_text.h"
-#include "state/form1.h"
 
 #include <algorithm>
 #include <cmath>
@@ -115,16 +114,15 @@ std::int32_t DirectionStaff(const WalkState& ws, pugi::xml_node direction) {
 // made one insert record per reference, in score order, so each reference owns the next record;
 // a name used twice has two records and must not skip both at each reference.
 void SkipInsertedNotes(WalkState& ws, const std::string& text) {
-    const InsertTable& inserts = ws.form.score.Inserts;
+    const InsertTable& inserts = ws.out.inserts;
     if (ws.nextInsert >= inserts.size() || inserts[ws.nextInsert].InsertKey != text) {
         return; // the reader found no realization for this reference
     }
     const InsertRecord& r = inserts[ws.nextInsert++];
     ws.noteCounter += r.InsertNoteCount;
-    NoteTable& notes = ws.form.score.Notes;
     for (std::int32_t i = ws.noteCounter - r.InsertNoteCount; i < ws.noteCounter; ++i) {
-        if (i >= 0 && static_cast<std::size_t>(i) < notes.size()) {
-            notes[static_cast<std::size_t>(i)].OrnamentOwner = ws.noteCounter;
+        if (NotePicture* p = ws.Picture(i)) {
+            p->OrnamentOwner = ws.noteCounter;
         }
     }
 }
@@ -327,7 +325,7 @@ void DrawWedge(WalkState& ws, pugi::xml_node wedge, pugi::xml_node direction, Ty
 void DrawMetronome(WalkState& ws, DirectionGroup& group, pugi::xml_node metronome, pugi::xml_node direction,
                    TypeValues t) {
     DirectionState& d = ws.directions;
-    Engraving& e = ws.form.engraving;
+    Engraving& e = ws.results;
     const std::int32_t next = NextNoteX(ws, direction);
     double base = t.hasX ? AnchoredX(ws, direction, t.dx) : (next >= 0 ? next : ws.M);
     if (!group.texts.empty() && (!t.hasY || t.dy == 0)) {
@@ -443,9 +441,9 @@ void DrawOctaveShift(WalkState& ws, pugi::xml_node shift, pugi::xml_node directi
 
 void ReadSound(WalkState& ws, pugi::xml_node sound) {
     if (pugi::xml_attribute tempo = sound.attribute("tempo")) {
-        ws.form.engraving.ScoreTempo = toInt16(nearest(ValueOf(tempo)), ws.form.engraving.ScoreTempo);
-        if (ws.form.ApplyScoreTempo) {
-            SetTempo(ws.form);
+        ws.results.ScoreTempo = toInt16(nearest(ValueOf(tempo)), ws.results.ScoreTempo);
+        if (const std::int32_t box = TempoBoxValue(ws.results); box > 0) {
+            ws.out.tempoBox = box;
         }
     }
     if (pugi::xml_attribute dynamics = sound.attribute("dynamics")) {
@@ -461,14 +459,15 @@ bool Overlaps(const TakenBox& a, const DirectionGroup& g) {
 // before them on this system.
 std::vector<TakenBox> Obstacles(const WalkState& ws) {
     std::vector<TakenBox> boxes = ws.directions.taken;
-    const NoteTable& notes = ws.form.score.Notes;
+    const NoteTable& notes = ws.score.Notes;
     const std::int32_t last = std::min<std::int32_t>(ws.noteCounter, static_cast<std::int32_t>(notes.size()));
     for (std::int32_t i = std::max(0, ws.directions.measureFirstNote); i < last; ++i) {
         const NoteRecord& n = notes[static_cast<std::size_t>(i)];
-        if (n.SystemTop != ws.T || n.IsInserted) {
+        const NotePicture& p = ws.out.notes[static_cast<std::size_t>(i)];
+        if (p.SystemTop != ws.T || n.IsInserted) {
             continue;
         }
-        const double x = n.HeadX / 15.0, centre = n.HeadY / 15.0 + 52;
+        const double x = p.HeadX / 15.0, centre = p.HeadY / 15.0 + 52;
         TakenBox b{x, centre - 6, x + 12, centre + 6};
         if (n.StemUp) {
             b.top = centre - 35;
@@ -566,7 +565,7 @@ void DrawDirection(WalkState& ws, pugi::xml_node direction) {
         } else if (name == "sound") {
             ReadSound(ws, child);
         } else if (name == "staff") {
-            ws.notes.s = nearest(ValueOf(child));
+            ws.notes.s = OwnStaff(ws, nearest(ValueOf(child)));
         }
     }
     if (!group.texts.empty()) {
@@ -584,14 +583,14 @@ void TakeBox(WalkState& ws, const TakenBox& box) {
 }
 
 // The pen colour the replay will hold at the end of what is recorded so far (black at the start).
-std::int32_t PenColour(const ScoreView& view) {
+std::int32_t PenColour(const DisplayList& view) {
     for (std::int32_t b = view.CurrentBand; b >= 0; --b) {
         const SystemBand& band = view.Bands[static_cast<std::size_t>(b)];
         const std::size_t recorded = b == view.CurrentBand ? static_cast<std::size_t>(view.BandCommandCount)
                                                            : static_cast<std::size_t>(band.count);
         for (std::size_t i = std::min(recorded, band.commands.size()); i-- > 0;) {
-            if (band.commands[i].kind == kCmdForeColour) {
-                return band.commands[i].colour;
+            if (const auto* c = std::get_if<ForeColourCommand>(&band.commands[i])) {
+                return c->colour;
             }
         }
     }
@@ -663,11 +662,10 @@ void ContinueOctaveShifts(WalkState& ws) {
     }
 }
 
-void SetTempo(Form1& form) {
-    const Engraving& e = form.engraving;
+std::int32_t TempoBoxValue(const Engraving& e) {
     const double t = e.ScoreTempo;
     if (t <= 0) {
-        return;
+        return 0;
     }
     const std::string& b = e.TimeBeatType;
     const std::string& u = e.BeatUnit;
@@ -695,24 +693,9 @@ void SetTempo(Form1& form) {
         value = t * 4;
     }
     if (value < 0) {
-        return;
+        return 0;
     }
-    const std::int32_t tempo = std::clamp(nearest(value), 40, 260);
-    form.txtTempo.text = std::to_string(tempo);
-    form.VScroll1.text = form.txtTempo.text;
-    form.Timer1.interval = nearest(30000.0 / tempo);
-    form.Timer1Ticks = 0;
-}
-
-void ResetKeys(Form1& form) {
-    for (PianoKey& key : form.piano.key) {
-        key.enabled = true;
-        if (key.backColour == 0x808080) {
-            key.backColour = 0x000000;
-        } else if (key.backColour == 0xC0C0C0) {
-            key.backColour = 0xFFFFFF;
-        }
-    }
+    return std::clamp(nearest(value), 40, 260);
 }
 
 } // namespace scorvia

@@ -2,7 +2,6 @@
 
 #include "model/nearest.h"
 
-#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -18,63 +17,41 @@ SystemBand NewBand() {
     return band;
 }
 
-double Number(const std::vector<const CommandValue*>& v, std::size_t i) {
-    if (i >= v.size()) {
-        return 0;
-    }
-    if (const double* d = std::get_if<double>(v[i])) {
-        return *d;
-    }
-    // A text where a number belongs converts the way a lenient number parse would.
-    const std::string& s = std::get<std::string>(*v[i]);
-    char* end = nullptr;
-    double d = std::strtod(s.c_str(), &end);
-    return end == s.c_str() ? 0 : d;
-}
-
-std::string Text(const std::vector<const CommandValue*>& v, std::size_t i) {
-    if (i >= v.size()) {
-        return {};
-    }
-    if (const std::string* s = std::get_if<std::string>(v[i])) {
-        return *s;
-    }
-    double d = std::get<double>(*v[i]);
-    std::string s = std::to_string(d);
-    s.erase(s.find_last_not_of('0') + 1);
-    if (!s.empty() && s.back() == '.') {
-        s.pop_back();
-    }
-    return s;
-}
-
 std::int16_t Short(double d) {
     return toInt16(nearest(d), 0);
 }
 
+std::array<std::int32_t, 8> Rounded(const std::array<double, 8>& points) {
+    std::array<std::int32_t, 8> p{};
+    for (std::size_t i = 0; i < 8; ++i) {
+        p[i] = nearest(points[i]);
+    }
+    return p;
+}
+
 } // namespace
 
-void ResetDisplayList(ScoreView& view) {
+void ResetDisplayList(DisplayList& view) {
     view.Bands.clear();
     view.Bands.push_back(NewBand());
     view.CurrentBand = 0;
     view.BandCommandCount = 0;
 }
 
-void CloseBand(ScoreView& view, std::int32_t y) {
+void CloseBand(DisplayList& view, std::int32_t y) {
     SystemBand& band = view.Bands[static_cast<std::size_t>(view.CurrentBand)];
     band.count = view.BandCommandCount;
     band.y = y;
 }
 
-void StartNextBand(ScoreView& view, std::int32_t y) {
+void StartNextBand(DisplayList& view, std::int32_t y) {
     CloseBand(view, y);
     view.BandCommandCount = 0;
     view.CurrentBand += 1;
     view.Bands.push_back(NewBand());
 }
 
-void AppendDrawCommand(ScoreView& view, DrawCommand command) {
+void AppendDrawCommand(DisplayList& view, DrawCommand command) {
     std::vector<DrawCommand>& commands = view.Bands[static_cast<std::size_t>(view.CurrentBand)].commands;
     // The band's array always holds exactly the recorded commands; growing keeps what is there.
     commands.resize(static_cast<std::size_t>(view.BandCommandCount));
@@ -82,177 +59,59 @@ void AppendDrawCommand(ScoreView& view, DrawCommand command) {
     view.BandCommandCount += 1;
 }
 
-void AppendDrawCommand(ScoreView& view, std::int16_t kind, std::initializer_list<CommandValue> values) {
-    std::vector<const CommandValue*> v;
-    for (const CommandValue& value : values) {
-        v.push_back(&value);
-    }
-    DrawCommand c;
-    c.kind = kind;
-    switch (kind) {
-    case kCmdLine:
-        c.x1 = nearest(Number(v, 0));
-        c.y1 = nearest(Number(v, 1));
-        c.x2 = nearest(Number(v, 2));
-        c.y2 = nearest(Number(v, 3));
-        c.colour = nearest(Number(v, 4));
-        c.mode = nearest(Number(v, 5));
-        c.note = v.size() > 6 ? nearest(Number(v, 6)) : -1;
-        break;
-    case kCmdBezier:
-    case kCmdPolygon:
-        for (std::size_t i = 0; i < 8; ++i) {
-            c.points[i] = nearest(Number(v, i));
-        }
-        break;
-    case kCmdForeColour:
-    case kCmdBackColour:
-        c.colour = nearest(Number(v, 0));
-        break;
-    case kCmdFontName:
-        c.text = Text(v, 0);
-        break;
-    case kCmdFontSize:
-        c.fontSize = Short(Number(v, 0));
-        break;
-    case kCmdText:
-        c.text = Text(v, 0);
-        c.x1 = nearest(Number(v, 1));
-        c.y1 = nearest(Number(v, 2));
-        c.note = v.size() > 3 ? nearest(Number(v, 3)) : -1;
-        break;
-    case kCmdBrace:
-    case kCmdTieDown:
-    case kCmdTieUp:
-        c.x1 = nearest(Number(v, 0));
-        c.y1 = nearest(Number(v, 1));
-        c.x2 = nearest(Number(v, 2));
-        c.y2 = nearest(Number(v, 3));
-        c.mode = nearest(Number(v, 8));
-        break;
-    case kCmdBold:
-    case kCmdItalic:
-        c.flag = Number(v, 0) != 0;
-        break;
-    case kCmdFillStyle:
-    case kCmdFillColour:
-        c.mode = nearest(Number(v, 0));
-        break;
-    default:
-        break;
-    }
-    AppendDrawCommand(view, std::move(c));
-}
-
-void RecordLine(ScoreView& view, double x1, double y1, double x2, double y2, std::int32_t colour,
+void RecordLine(DisplayList& view, double x1, double y1, double x2, double y2, std::int32_t colour,
                 std::int32_t mode, std::int32_t note) {
-    DrawCommand c;
-    c.kind = kCmdLine;
-    c.x1 = nearest(x1);
-    c.y1 = nearest(y1);
-    c.x2 = nearest(x2);
-    c.y2 = nearest(y2);
-    c.colour = colour;
-    c.mode = mode;
-    c.note = note;
-    AppendDrawCommand(view, std::move(c));
+    AppendDrawCommand(view,
+                      LineCommand{nearest(x1), nearest(y1), nearest(x2), nearest(y2), colour, mode, note});
 }
 
-static void RecordPoints(ScoreView& view, std::int16_t kind, const std::array<double, 8>& points) {
-    DrawCommand c;
-    c.kind = kind;
-    for (std::size_t i = 0; i < 8; ++i) {
-        c.points[i] = nearest(points[i]);
-    }
-    AppendDrawCommand(view, std::move(c));
+void RecordBezier(DisplayList& view, const std::array<double, 8>& points) {
+    AppendDrawCommand(view, BezierCommand{Rounded(points)});
+}
+void RecordPolygon(DisplayList& view, const std::array<double, 8>& points) {
+    AppendDrawCommand(view, PolygonCommand{Rounded(points)});
 }
 
-void RecordBezier(ScoreView& view, const std::array<double, 8>& points) {
-    RecordPoints(view, kCmdBezier, points);
+void RecordForeColour(DisplayList& view, std::int32_t colour) {
+    AppendDrawCommand(view, ForeColourCommand{colour});
 }
-void RecordPolygon(ScoreView& view, const std::array<double, 8>& points) {
-    RecordPoints(view, kCmdPolygon, points);
-}
-
-static void RecordColour(ScoreView& view, std::int16_t kind, std::int32_t colour) {
-    DrawCommand c;
-    c.kind = kind;
-    c.colour = colour;
-    AppendDrawCommand(view, std::move(c));
+void RecordBackColour(DisplayList& view, std::int32_t colour) {
+    AppendDrawCommand(view, BackColourCommand{colour});
 }
 
-void RecordForeColour(ScoreView& view, std::int32_t colour) {
-    RecordColour(view, kCmdForeColour, colour);
-}
-void RecordBackColour(ScoreView& view, std::int32_t colour) {
-    RecordColour(view, kCmdBackColour, colour);
+void RecordFontName(DisplayList& view, const std::string& name) {
+    AppendDrawCommand(view, FontNameCommand{name});
 }
 
-void RecordFontName(ScoreView& view, const std::string& name) {
-    DrawCommand c;
-    c.kind = kCmdFontName;
-    c.text = name;
-    AppendDrawCommand(view, std::move(c));
+void RecordFontSize(DisplayList& view, double points) {
+    AppendDrawCommand(view, FontSizeCommand{Short(points)});
 }
 
-void RecordFontSize(ScoreView& view, double points) {
-    DrawCommand c;
-    c.kind = kCmdFontSize;
-    c.fontSize = Short(points);
-    AppendDrawCommand(view, std::move(c));
+void RecordText(DisplayList& view, const std::string& text, double x, double y, std::int32_t note) {
+    AppendDrawCommand(view, TextCommand{text, nearest(x), nearest(y), note});
 }
 
-void RecordText(ScoreView& view, const std::string& text, double x, double y, std::int32_t note) {
-    DrawCommand c;
-    c.kind = kCmdText;
-    c.text = text;
-    c.x1 = nearest(x);
-    c.y1 = nearest(y);
-    c.note = note;
-    AppendDrawCommand(view, std::move(c));
-}
-
-void RecordPicture(ScoreView& view, std::int16_t kind, double x, double y, double width, double height,
+void RecordPicture(DisplayList& view, std::int16_t kind, double x, double y, double width, double height,
                    std::int32_t rasterOp) {
-    DrawCommand c;
-    c.kind = kind;
-    c.x1 = nearest(x);
-    c.y1 = nearest(y);
-    c.x2 = nearest(width);
-    c.y2 = nearest(height);
-    c.mode = rasterOp;
-    AppendDrawCommand(view, std::move(c));
+    AppendDrawCommand(
+        view, PictureCommand{kind, nearest(x), nearest(y), nearest(width), nearest(height), rasterOp});
 }
 
-static void RecordFlag(ScoreView& view, std::int16_t kind, bool on) {
-    DrawCommand c;
-    c.kind = kind;
-    c.flag = on;
-    AppendDrawCommand(view, std::move(c));
+void RecordBold(DisplayList& view, bool on) {
+    AppendDrawCommand(view, BoldCommand{on});
+}
+void RecordItalic(DisplayList& view, bool on) {
+    AppendDrawCommand(view, ItalicCommand{on});
 }
 
-void RecordBold(ScoreView& view, bool on) {
-    RecordFlag(view, kCmdBold, on);
+void RecordFillStyle(DisplayList& view, std::int32_t style) {
+    AppendDrawCommand(view, FillStyleCommand{style});
 }
-void RecordItalic(ScoreView& view, bool on) {
-    RecordFlag(view, kCmdItalic, on);
-}
-
-static void RecordMode(ScoreView& view, std::int16_t kind, std::int32_t mode) {
-    DrawCommand c;
-    c.kind = kind;
-    c.mode = mode;
-    AppendDrawCommand(view, std::move(c));
+void RecordFillColour(DisplayList& view, std::int32_t colour) {
+    AppendDrawCommand(view, FillColourCommand{colour});
 }
 
-void RecordFillStyle(ScoreView& view, std::int32_t style) {
-    RecordMode(view, kCmdFillStyle, style);
-}
-void RecordFillColour(ScoreView& view, std::int32_t colour) {
-    RecordMode(view, kCmdFillColour, colour);
-}
-
-std::int64_t CommandTotal(const ScoreView& view) {
+std::int64_t CommandTotal(const DisplayList& view) {
     std::int64_t total = 0;
     for (std::size_t i = 0; i < view.Bands.size(); ++i) {
         total +=

@@ -4,50 +4,39 @@
 
 #include <array>
 #include <cstdint>
-#include <initializer_list>
 #include <string>
-#include <variant>
 
 namespace scorvia {
 
-/// A value handed to AppendDrawCommand: a number of any kind or a text.
-using CommandValue = std::variant<double, std::string>;
-
 /// Starts a new list: one band with room for 101 commands, nothing recorded.
-void ResetDisplayList(ScoreView& view);
+void ResetDisplayList(DisplayList& view);
 /// Closes the current band at running height y (its count becomes BandCommandCount).
-void CloseBand(ScoreView& view, std::int32_t y);
+void CloseBand(DisplayList& view, std::int32_t y);
 /// Closes the current band and opens the next one.
-void StartNextBand(ScoreView& view, std::int32_t y);
+void StartNextBand(DisplayList& view, std::int32_t y);
 
-/// Appends a command of the given kind, taking the values in the order each kind defines:
-/// 1: x1, y1, x2, y2, colour, mode, note; 2 and 15: x0, y0 .. x3, y3; 3 and 4: colour; 5: text;
-/// 6: fontSize; 7: text, x1, y1, note; 8..10: x1, y1, x2, y2, four unused values, raster op;
-/// 11 and 12: flag; 13 and 14: mode. Numbers are rounded to the nearest whole number (halves to
-/// even); values not given stay 0 and a missing note is -1. Any other kind records the kind only.
-void AppendDrawCommand(ScoreView& view, std::int16_t kind, std::initializer_list<CommandValue> values = {});
 /// Appends a command built elsewhere.
-void AppendDrawCommand(ScoreView& view, DrawCommand command);
+void AppendDrawCommand(DisplayList& view, DrawCommand command);
 
 // Typed recording, one function per kind. Line and text coordinates are twips, points are score
 // units, exactly as stored.
-void RecordLine(ScoreView& view, double x1, double y1, double x2, double y2, std::int32_t colour,
+void RecordLine(DisplayList& view, double x1, double y1, double x2, double y2, std::int32_t colour,
                 std::int32_t mode = kLinePlain, std::int32_t note = -1);
-void RecordBezier(ScoreView& view, const std::array<double, 8>& points);
-void RecordPolygon(ScoreView& view, const std::array<double, 8>& points);
-void RecordForeColour(ScoreView& view, std::int32_t colour);
-void RecordBackColour(ScoreView& view, std::int32_t colour);
-void RecordFontName(ScoreView& view, const std::string& name);
-void RecordFontSize(ScoreView& view, double points);
-void RecordText(ScoreView& view, const std::string& text, double x, double y, std::int32_t note = -1);
-void RecordPicture(ScoreView& view, std::int16_t kind, double x, double y, double width, double height,
+void RecordBezier(DisplayList& view, const std::array<double, 8>& points);
+void RecordPolygon(DisplayList& view, const std::array<double, 8>& points);
+void RecordForeColour(DisplayList& view, std::int32_t colour);
+void RecordBackColour(DisplayList& view, std::int32_t colour);
+void RecordFontName(DisplayList& view, const std::string& name);
+void RecordFontSize(DisplayList& view, double points);
+void RecordText(DisplayList& view, const std::string& text, double x, double y, std::int32_t note = -1);
+void RecordPicture(DisplayList& view, std::int16_t kind, double x, double y, double width, double height,
                    std::int32_t rasterOp = kSrcAnd);
-void RecordBold(ScoreView& view, bool on);
-void RecordItalic(ScoreView& view, bool on);
-void RecordFillStyle(ScoreView& view, std::int32_t style);
-void RecordFillColour(ScoreView& view, std::int32_t colour);
+void RecordBold(DisplayList& view, bool on);
+void RecordItalic(DisplayList& view, bool on);
+void RecordFillStyle(DisplayList& view, std::int32_t style);
+void RecordFillColour(DisplayList& view, std::int32_t colour);
 
 /// Total number of commands in the closed bands and the one being recorded.
-std::int64_t CommandTotal(const ScoreView& view);
+std::int64_t CommandTotal(const DisplayList& view);
 
 } // namespace scorvia

@@ -1,14 +1,11 @@
 #include "engrave/draw_music.h"
 
-#include "engrave/canvas.h"
 #include "engrave/colours.h"
-#include "engrave/replay.h"
 #include "engrave/walk_state.h"
 #include "engrave/xml_values.h"
 #include "model/nearest.h"
 #include "model/score_limits.h"
 #include "model/text_file.h"
-#include "state/form1.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -17,15 +14,18 @@ namespace scorvia {
 
 using namespace colours;
 
-WalkState::WalkState(Form1& f, bool whole)
-    : form(f), view(f.view), wholeScore(whole), canvas(f.view.Picture1) {
+WalkState::WalkState(const ScoreTables& s, const PracticeRange& r, const EngraveOptions& o,
+                     EngraveResult& result)
+    : score(s), options(o), out(result), view(result.list), results(result.engraving), range(result.range),
+      wholeScore(o.wholeScore), canvas(o.measure) {
+    range = r;
     ties.pendingStartX.fill(-1);
     ties.readyStartX.fill(-1);
 }
 
 void Log(const WalkState& ws, std::string_view message) {
-    if (ws.form.TraceEnabled) {
-        Trace(message, true, ws.form.AppPath);
+    if (ws.options.trace) {
+        Trace(message, true, ws.options.tracePath);
     }
 }
 
@@ -98,7 +98,7 @@ void ReadForward(WalkState& ws, pugi::xml_node forward) {
         ws.measureVoiceTime[static_cast<std::size_t>(voice)] += d;
     }
     if (pugi::xml_node staff = forward.child("staff")) {
-        ws.notes.s = nearest(ValueOf(staff));
+        ws.notes.s = OwnStaff(ws, nearest(ValueOf(staff)));
     }
 }
 
@@ -119,8 +119,8 @@ void EndMeasure(WalkState& ws) {
         RecordLine(ws.view, ws.M * 15.0, (ws.T + 40) * 15.0, ws.M * 15.0, ws.BarBottom() * 15.0, kBlack);
     }
     if (ws.measureNumber >= 0 && ws.measureNumber <= kMaxMeasureNumber) {
-        const DeviceMapping& map = ws.view.Mapping;
-        MeasureBox& box = ws.measureBoxes[static_cast<std::size_t>(ws.measureNumber)];
+        const DeviceMapping& map = ws.options.mapping;
+        MeasureBox& box = ws.out.measureBoxes[static_cast<std::size_t>(ws.measureNumber)];
         box.left = map.LogicalToDeviceX(m0);
         box.top = map.LogicalToDeviceY(ws.T + 40);
         box.right = map.LogicalToDeviceX(ws.M);
@@ -182,12 +182,13 @@ void BeginOverlay(WalkState& ws) {
     ws.overlay = true;
     ws.overlayIndex = -1;
     ws.signs.clefStaff = 2; // the part's clefs without a number belong to the lower staff
+    ws.notes.s = 0;         // and so do its notes: not the staff the first part's last direction named
 }
 
 } // namespace
 
 void EndOverlay(WalkState& ws) {
-    ScoreView& v = ws.view;
+    DisplayList& v = ws.view;
     if (ws.overlayIndex >= 0) {
         v.Bands[static_cast<std::size_t>(v.CurrentBand)].count = v.BandCommandCount;
     }
@@ -221,55 +222,23 @@ void WalkPart(WalkState& ws, pugi::xml_node part, std::int32_t parts) {
 }
 
 void Start(WalkState& ws) {
-    Form1& form = ws.form;
-    ResetDisplayList(form.view);
-    form.Picture1.height = form.Height;
-    if (form.view.Picture1 != nullptr) {
-        form.view.Picture1->SetBackColour(static_cast<std::int32_t>(form.Picture1.backColour));
-        form.view.Picture1->Clear();
-    }
-    SetScoreMapping(form);
+    ResetDisplayList(ws.view);
     Log(ws, "Enter DrawMusic");
-    form.engraving.HasRepeatSigns = false;
-    form.engraving.RepeatTable.assign(1, RepeatRecord{});
-    form.score.Inserts = form.score.InsertBackup;
-    for (auto& slot : form.run.ExpectedNotes) {
-        slot = {-1, -1};
-    }
-    form.run.SavedKeys.fill(-1);
+    ws.results.ViewTop = ws.options.viewTop;
+    ws.out.notes.assign(ws.score.Notes.size(), NotePicture{});
+    ws.out.inserts = ws.score.InsertBackup;
     ResetCurves(ws);
 }
 
 void End(WalkState& ws) {
-    Form1& form = ws.form;
     Log(ws, "End Parsing DrawMusic");
-    CloseBand(form.view, ws.R);
-    form.engraving.NotesCounted = ws.noteCounter;
-
-    RunTables& run = form.run;
-    const auto& positions = form.score.PositionNote;
-    const bool beyond =
-        run.CurrentPosition < 0 || static_cast<std::size_t>(run.CurrentPosition) >= positions.size();
-    form.run.EndOfMusic = false;
-    if (form.run.RunActive &&
-        (beyond || positions[static_cast<std::size_t>(run.CurrentPosition)] == ws.noteCounter)) {
-        form.run.EndOfMusic = true;
-    } else {
-        run.CurrentPosition += 1;
-    }
-    ResetKeys(form);
-    if (ws.shiftFlag) {
-        run.CurrentPosition = form.engraving.ViewTopPosition;
-    }
-    if (ws.wholeScore) {
-        const std::int32_t last =
-            std::clamp<std::int32_t>(form.score.range.RangeEndMeasure, -1, kMaxMeasureNumber);
-        form.engraving.MeasureBoxes.assign(ws.measureBoxes.begin(), ws.measureBoxes.begin() + (last + 1));
-        form.ApplyScoreTempo = false; // the score's tempo presets the box once per load
-    }
-    form.MeasureBoxesReady = true;
-    const DeviceMapping& map = form.view.Mapping;
-    for (InsertRecord& r : form.score.Inserts) {
+    CloseBand(ws.view, ws.R);
+    ws.results.NotesCounted = ws.noteCounter;
+    ws.out.viewTopShifted = ws.shiftFlag;
+    const std::int32_t last = std::clamp<std::int32_t>(ws.range.RangeEndMeasure, -1, kMaxMeasureNumber);
+    ws.results.MeasureBoxes.assign(ws.out.measureBoxes.begin(), ws.out.measureBoxes.begin() + (last + 1));
+    const DeviceMapping& map = ws.options.mapping;
+    for (InsertRecord& r : ws.out.inserts) {
         const std::int32_t left = map.LogicalToDeviceX(r.BoxLeft), top = map.LogicalToDeviceY(r.BoxTop);
         const std::int32_t right = map.LogicalToDeviceX(r.BoxRight),
                            bottom = map.LogicalToDeviceY(r.BoxBottom);
@@ -279,13 +248,9 @@ void End(WalkState& ws) {
         r.BoxBottom = bottom;
     }
     Log(ws, "Exit DrawMusic");
-    RestoreDefaultMapping(form);
-    ReplayDisplayList(form, true, false);
 }
 
-// The file's staff size as a zoom of the view (1 without a scaling), read before the walk because
-// the mapping that converts measure boxes and hit boxes depends on it.
-double FileZoom(pugi::xml_node score) {
+double ZoomOf(pugi::xml_node score) {
     double zoom = 1;
     for (pugi::xml_node defaults : score.children()) {
         if (BaseName(defaults) == "defaults") {
@@ -308,16 +273,18 @@ pugi::xml_node FindScorePartwise(const pugi::xml_node& document) {
 
 } // namespace
 
-void DrawMusic(Form1& form, const pugi::xml_node& document, bool fWholeScore) {
-    if (!form.ScoreLoaded) {
-        return;
-    }
-    WalkState ws(form, fWholeScore);
-    const pugi::xml_node score = FindScorePartwise(document);
-    form.view.Zoom = FileZoom(score); // before the mapping is set: measure boxes use it
+double FileZoom(const pugi::xml_node& document) {
+    return ZoomOf(FindScorePartwise(document));
+}
+
+EngraveResult DrawMusic(const ScoreTables& score, const PracticeRange& range, const pugi::xml_node& document,
+                        const EngraveOptions& options) {
+    EngraveResult result;
+    WalkState ws(score, range, options, result);
+    const pugi::xml_node scoreNode = FindScorePartwise(document);
     Start(ws);
     std::int32_t parts = 0;
-    for (pugi::xml_node child : score.children()) {
+    for (pugi::xml_node child : scoreNode.children()) {
         const std::string_view name = BaseName(child);
         if (name == "defaults") {
             ReadDefaults(ws.layout, child);
@@ -336,13 +303,7 @@ void DrawMusic(Form1& form, const pugi::xml_node& document, bool fWholeScore) {
         }
     }
     End(ws);
-}
-
-void DrawMusic(Form1& form, bool fWholeScore) {
-    if (form.score.Document == nullptr) {
-        return;
-    }
-    DrawMusic(form, *form.score.Document, fWholeScore);
+    return result;
 }
 
 } // namespace scorvia

@@ -7,7 +7,6 @@
 #include "engrave/xml_values.h"
 #include "model/nearest.h"
 #include "model/pitch.h"
-#include "state/form1.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,11 +18,8 @@ using namespace colours;
 
 namespace {
 
-NoteRecord* Record(WalkState& ws, std::int32_t index) {
-    NoteTable& notes = ws.form.score.Notes;
-    return index >= 0 && static_cast<std::size_t>(index) < notes.size()
-               ? &notes[static_cast<std::size_t>(index)]
-               : nullptr;
+NotePicture* Record(WalkState& ws, std::int32_t index) {
+    return ws.Picture(index);
 }
 
 std::int32_t FloorV(const WalkState& ws) {
@@ -56,7 +52,7 @@ void PrintNoteGlyph(WalkState& ws, const NoteValues& v, const char* glyph, std::
     RecordText(ws.view, glyph, x, y, v.index);
 }
 
-void DrawFlags(WalkState& ws, const NoteValues& v, NoteRecord* r, std::int32_t upX) {
+void DrawFlags(WalkState& ws, const NoteValues& v, NotePicture* r, std::int32_t upX) {
     const NoteState& n = ws.notes;
     const bool up = n.stemText == "up";
     const bool lower = n.Y == ws.Y2;
@@ -82,7 +78,7 @@ void DrawFlags(WalkState& ws, const NoteValues& v, NoteRecord* r, std::int32_t u
     }
 }
 
-void Head(WalkState& ws, const NoteValues& v, NoteRecord* r, const char* glyph) {
+void Head(WalkState& ws, const NoteValues& v, NotePicture* r, const char* glyph) {
     PrintNoteGlyph(ws, v, glyph, v.hx, v.hy);
     if (r != nullptr) {
         r->HeadGlyph = glyph;
@@ -93,7 +89,7 @@ void Head(WalkState& ws, const NoteValues& v, NoteRecord* r, const char* glyph) 
 // measures it stands for take no room of their own (their widths repeat the first one's) and are
 // left empty: their rests and inner barlines are not drawn.
 void MultipleRest(WalkState& ws, std::int32_t ry) {
-    ScoreView& view = ws.view;
+    DisplayList& view = ws.view;
     const double span = ws.ScaledWidth();
     pugi::xml_node m = ws.measure;
     for (std::int32_t k = 1; k < ws.multipleRest; ++k) {
@@ -177,7 +173,7 @@ void DrawRest(WalkState& ws, NoteValues& v) {
 
 void DrawHead(WalkState& ws, NoteValues& v) {
     NoteState& n = ws.notes;
-    NoteRecord* r = Record(ws, v.index);
+    NotePicture* r = Record(ws, v.index);
     const bool stemmed = n.stemText == "up" || n.stemText == "down";
     const bool flagged = stemmed && !n.beamed && n.carriesFlag && IsFlagged(v.type);
     if (!n.chordMember || v.type == "whole") {
@@ -246,7 +242,7 @@ void DrawStem(WalkState& ws, NoteValues& v) {
             const double sx = v.ScaledX(ws) + (up ? 11 : 0);
             const std::int32_t y1 = n.Y - 5 * v.P + 90; // the head's centre
             RecordLine(ws.view, sx * 15, y1 * 15.0, sx * 15, end * 15.0, v.colour, kLinePlain, v.index);
-            if (NoteRecord* r = Record(ws, v.index)) {
+            if (NotePicture* r = Record(ws, v.index)) {
                 r->StemX = nearest(sx * 15);
                 r->StemY1 = y1 * 15;
                 r->StemY2 = stored * 15;
@@ -276,7 +272,7 @@ void DrawDot(WalkState& ws, NoteValues& v) {
         // A note on a line has its dot moved up into the space (IsOdd answers True for even).
         const bool onLine = IsOdd(v.P) && (staff == 1 || staff == 2);
         y = (n.Y - 5 * v.P + (onLine ? 35 : 38)) * 15;
-        if (NoteRecord* r = Record(ws, v.index)) {
+        if (NotePicture* r = Record(ws, v.index)) {
             r->DotX = x;
             r->DotY = y;
         }

@@ -8,7 +8,6 @@
 #include "engrave/walk_state.h"
 #include "engrave/xml_values.h"
 #include "model/nearest.h"
-#include "state/form1.h"
 
 #include <algorithm>
 #include <string_view>
@@ -240,7 +239,7 @@ void DrawFingers(WalkState& ws, const NoteSigns& signs, const NoteGeometry& g, c
     if (signs.fingers.empty()) {
         return;
     }
-    ScoreView& view = ws.view;
+    DisplayList& view = ws.view;
     RecordFontSize(view, 10);
     RecordFontName(view, "Arial");
     for (const FingerMark& f : signs.fingers) {
@@ -269,11 +268,7 @@ void DrawFingers(WalkState& ws, const NoteSigns& signs, const NoteGeometry& g, c
 void DrawArpeggio(WalkState& ws, const NoteSigns& signs, std::int32_t staffPosition, std::int32_t note,
                   const NoteGeometry& g) {
     DirectionState& d = ws.directions;
-    const NoteTable& notes = ws.form.score.Notes;
-    const auto at = [&](std::int32_t i) -> const NoteRecord* {
-        return i >= 0 && static_cast<std::size_t>(i) < notes.size() ? &notes[static_cast<std::size_t>(i)]
-                                                                    : nullptr;
-    };
+    const auto at = [&](std::int32_t i) { return ws.Note(i); };
     const NoteRecord* self = at(note);
     if (self == nullptr) {
         return;
@@ -337,10 +332,7 @@ void ReadNoteSign(WalkState& ws, NoteSigns& signs, pugi::xml_node child, pugi::x
 void DrawNoteSigns(WalkState& ws, NoteSigns& signs, std::int32_t staffPosition, std::int32_t note,
                    bool isRest) {
     const NoteGeometry g = Geometry(ws, staffPosition);
-    NoteTable& notes = ws.form.score.Notes;
-    NoteRecord* record = !isRest && note >= 0 && static_cast<std::size_t>(note) < notes.size()
-                             ? &notes[static_cast<std::size_t>(note)]
-                             : nullptr;
+    NotePicture* record = !isRest ? ws.Picture(note) : nullptr;
     if (!isRest) {
         // What a wedge or an octave bracket that stops here ends at.
         DirectionState& d = ws.directions;

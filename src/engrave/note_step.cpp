@@ -6,7 +6,6 @@
 #include "engrave/xml_values.h"
 #include "model/nearest.h"
 #include "model/pitch.h"
-#include "state/form1.h"
 
 #include <algorithm>
 
@@ -16,20 +15,13 @@ using namespace colours;
 
 namespace {
 
-NoteRecord* Record(WalkState& ws, std::int32_t index) {
-    NoteTable& notes = ws.form.score.Notes;
-    return index >= 0 && static_cast<std::size_t>(index) < notes.size()
-               ? &notes[static_cast<std::size_t>(index)]
-               : nullptr;
-}
-
 std::int32_t Voice(std::int32_t v) {
     return v >= 0 && v < kVoices ? v : -1;
 }
 
 void ReadStaff(WalkState& ws, pugi::xml_node staff) {
     NoteState& n = ws.notes;
-    n.s = nearest(ValueOf(staff));
+    n.s = OwnStaff(ws, nearest(ValueOf(staff)));
     n.Y = n.s == 1 ? ws.Y1 : ws.Y2;
 }
 
@@ -278,17 +270,18 @@ void AddVoiceTime(WalkState& ws, const NoteValues& v) {
 void WriteNoteData(WalkState& ws, NoteValues& v) {
     NoteState& n = ws.notes;
     v.hy = (n.Y + v.G - 5 * v.P + 38) * 15;
-    NoteRecord* r = Record(ws, v.index);
+    NotePicture* r = ws.Picture(v.index);
     if (r == nullptr) {
         return;
     }
+    r->drawn = true;
     r->HeadY = v.hy;
     r->HeadX = v.hx;
     r->TypeName = v.type;
     r->SystemTop = ws.T;
     r->IsGrace = v.grace;
     r->Dynamics = static_cast<std::int16_t>(ws.dynamicsValue);
-    const DeviceMapping& map = ws.view.Mapping;
+    const DeviceMapping& map = ws.options.mapping;
     r->HitLeft = map.LogicalToDeviceX(nearest(r->HeadX / 15.0));
     r->HitTop = map.LogicalToDeviceY(nearest(r->HeadY / 15.0 + 48));
     r->HitRight = r->HitLeft + 10;
@@ -306,7 +299,7 @@ void DrawNote(WalkState& ws, pugi::xml_node note) {
     NoteValues v;
     v.element = note;
     v.index = ws.noteCounter;
-    if (ws.form.TraceEnabled) {
+    if (ws.options.trace) {
         Log(ws, "Note: " + std::to_string(ws.noteCounter));
     }
     v.voice = n.voice; // a note without voice stays in the voice before it
@@ -382,8 +375,12 @@ void DrawNote(WalkState& ws, pugi::xml_node note) {
         } else {
             RecordFontSize(ws.view, 30);
         }
-        // 12, 13. chord at the play position, note data
-        CollectPlayPosition(ws, v.P, v.alter, v.colour);
+        // 12, 13. colour, the key the written position shows (the chord at the play position
+        // expects it, also in an octave-shift passage), note data
+        RecordForeColour(ws.view, v.colour);
+        if (NotePicture* p = ws.Picture(v.index)) {
+            p->WrittenKey = GetExactPitch(v.P - n.clefOffset, v.alter);
+        }
         WriteNoteData(ws, v);
         // 14..16. head, stem, beams
         Log(ws, "Print Note DrawMusic");

@@ -22,10 +22,10 @@ const NoteRecord* NoteAt(const Form1& form, std::int32_t note) {
     return &form.score.Notes[static_cast<std::size_t>(note)];
 }
 
-std::array<double, 8> PointsAt(const DrawCommand& c, std::int32_t off) {
+std::array<double, 8> PointsAt(const std::array<std::int32_t, 8>& points, std::int32_t off) {
     std::array<double, 8> p{};
     for (std::size_t i = 0; i < 8; ++i) {
-        p[i] = c.points[i] - ((i % 2) ? off : 0);
+        p[i] = points[i] - ((i % 2) ? off : 0);
     }
     return p;
 }
@@ -37,63 +37,41 @@ PictureId PictureOf(std::int16_t kind) {
     return kind == kCmdTieUp ? PictureId::TieUp : PictureId::Brace;
 }
 
-void ReplayCommand(Form1& form, Canvas& canvas, const DrawCommand& c, std::int32_t twOff, std::int32_t off) {
-    switch (c.kind) {
-    case kCmdLine: {
+// Paints one command at a view offset (twOff in twips, off in score units).
+struct CommandPainter {
+    Form1& form;
+    Canvas& canvas;
+    std::int32_t twOff, off;
+
+    void operator()(const LineCommand& c) const {
         std::int32_t colour = c.colour;
         if (c.note >= 0) {
             colour = NoteStateColour(form, c.note);
         }
         canvas.Line(c.x1 / kTwips, (c.y1 - twOff) / kTwips, c.x2 / kTwips, (c.y2 - twOff) / kTwips, colour,
                     c.mode);
-        break;
     }
-    case kCmdBezier:
-        canvas.Bezier(PointsAt(c, off));
-        break;
-    case kCmdForeColour:
-        canvas.SetForeColour(c.colour);
-        break;
-    case kCmdBackColour:
-        canvas.SetBackColour(c.colour);
-        break;
-    case kCmdFontName:
-        canvas.SetFontName(c.text);
-        break;
-    case kCmdFontSize:
-        canvas.SetFontSize(c.fontSize);
-        break;
-    case kCmdText:
+    void operator()(const TextCommand& c) const {
         if (c.note >= 0) {
             NoteStateColour(form, c.note);
         }
-        canvas.Print(c.text, c.x1 / kTwips, (c.y1 - twOff) / kTwips);
-        break;
-    case kCmdBrace:
-    case kCmdTieDown:
-    case kCmdTieUp:
-        canvas.PaintPicture(PictureOf(c.kind), c.x1 / kTwips, (c.y1 - twOff) / kTwips, c.x2 / kTwips,
-                            c.y2 / kTwips);
-        break;
-    case kCmdBold:
-        canvas.SetBold(c.flag);
-        break;
-    case kCmdItalic:
-        canvas.SetItalic(c.flag);
-        break;
-    case kCmdFillStyle:
-        canvas.SetFillStyle(c.mode);
-        break;
-    case kCmdFillColour:
-        canvas.SetFillColour(c.mode);
-        break;
-    case kCmdPolygon:
-        canvas.Polygon(PointsAt(c, off));
-        break;
-    default:
-        break; // unknown kinds are recorded and skipped
+        canvas.Print(c.text, c.x / kTwips, (c.y - twOff) / kTwips);
     }
-}
+    void operator()(const PictureCommand& c) const {
+        canvas.PaintPicture(PictureOf(c.kind), c.x / kTwips, (c.y - twOff) / kTwips, c.width / kTwips,
+                            c.height / kTwips);
+    }
+    void operator()(const BezierCommand& c) const { canvas.Bezier(PointsAt(c.points, off)); }
+    void operator()(const PolygonCommand& c) const { canvas.Polygon(PointsAt(c.points, off)); }
+    void operator()(const ForeColourCommand& c) const { canvas.SetForeColour(c.colour); }
+    void operator()(const BackColourCommand& c) const { canvas.SetBackColour(c.colour); }
+    void operator()(const FontNameCommand& c) const { canvas.SetFontName(c.name); }
+    void operator()(const FontSizeCommand& c) const { canvas.SetFontSize(c.points); }
+    void operator()(const BoldCommand& c) const { canvas.SetBold(c.on); }
+    void operator()(const ItalicCommand& c) const { canvas.SetItalic(c.on); }
+    void operator()(const FillStyleCommand& c) const { canvas.SetFillStyle(c.style); }
+    void operator()(const FillColourCommand& c) const { canvas.SetFillColour(c.colour); }
+};
 
 } // namespace
 
@@ -152,6 +130,50 @@ std::int32_t NoteStateColour(Form1& form, std::int32_t note) {
     return fore;
 }
 
+namespace {
+
+// The font size the list has in force at command i of band b: the last one recorded before it.
+std::int16_t SizeInForce(const DisplayList& list, std::size_t b, std::size_t i) {
+    for (std::size_t k = b + 1; k-- > 0;) {
+        const SystemBand& band = list.Bands[k];
+        std::size_t at =
+            k == b ? i : std::min(static_cast<std::size_t>(std::max(band.count, 0)), band.commands.size());
+        while (at-- > 0) {
+            if (const auto* z = std::get_if<FontSizeCommand>(&band.commands[at])) {
+                return z->points;
+            }
+        }
+    }
+    return 30;
+}
+
+// Paints the commands of band b tagged with the note in one colour, each text at the size the list
+// has in force there. Returns the size of the last text painted, 0 when nothing was tagged.
+std::int16_t PaintNoteCommands(const DisplayList& list, std::size_t b, std::int32_t note, std::int32_t colour,
+                               Canvas& canvas, double off) {
+    const SystemBand& band = list.Bands[b];
+    const std::size_t count =
+        std::min(static_cast<std::size_t>(std::max(band.count, 0)), band.commands.size());
+    std::int16_t size = -1, painted = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const DrawCommand& c = band.commands[i];
+        if (const auto* z = std::get_if<FontSizeCommand>(&c)) {
+            size = z->points;
+        } else if (const auto* t = std::get_if<TextCommand>(&c); t != nullptr && t->note == note) {
+            painted = size >= 0 ? size : SizeInForce(list, b, i);
+            canvas.SetFontSize(painted);
+            canvas.Print(t->text, t->x / kTwips, (t->y - off) / kTwips);
+        } else if (const auto* l = std::get_if<LineCommand>(&c); l != nullptr && l->note == note) {
+            canvas.Line(l->x1 / kTwips, (l->y1 - off) / kTwips, l->x2 / kTwips, (l->y2 - off) / kTwips,
+                        colour, l->mode);
+            painted = painted != 0 ? painted : -1;
+        }
+    }
+    return painted;
+}
+
+} // namespace
+
 void RedrawMarkedNote(Form1& form, std::int32_t note, std::int32_t colour) {
     Canvas* canvas = form.view.Picture1;
     const NoteRecord* n = NoteAt(form, note);
@@ -164,26 +186,28 @@ void RedrawMarkedNote(Form1& form, std::int32_t note, std::int32_t colour) {
     canvas->SetForeColour(colour);
     // The list leaves the music font in force; set it anyway so a note never prints in a text font.
     canvas->SetFontName(kMusicFont);
-    canvas->SetFontSize(n->IsGrace ? 24 : 30);
-    canvas->Print(n->HeadGlyph, n->HeadX / kTwips, y(n->HeadY));
-    if (n->StemX > 0) {
-        canvas->Line(n->StemX / kTwips, y(n->StemY1), n->StemX / kTwips, y(n->StemY2), colour, kLinePlain);
+    // The note's head, flags and stem are the commands tagged with it, replayed as the list drew
+    // them (a grace or cue note stays small). They all stand in its system's band: the first band
+    // that ends below the system's top; any band when that one holds none.
+    const ScoreView& view = form.view;
+    const std::size_t bands =
+        std::min(static_cast<std::size_t>(std::max(view.CurrentBand, 0)) + 1, view.Bands.size());
+    std::int16_t size = 0;
+    for (std::size_t b = 0; b < bands && size == 0; ++b) {
+        if (view.Bands[b].y > n->SystemTop) {
+            size = PaintNoteCommands(view, b, note, colour, *canvas, off);
+            break;
+        }
     }
-    if (n->FlagX > 0) {
-        canvas->Print(n->FlagGlyph, n->FlagX / kTwips, y(n->FlagY));
+    for (std::size_t b = 0; b < bands && size == 0; ++b) {
+        size = PaintNoteCommands(view, b, note, colour, *canvas, off);
     }
-    if (n->ExtraX1 > 0) {
-        canvas->Print(n->ExtraGlyph1, n->ExtraX1 / kTwips, y(n->ExtraY1));
-    }
-    if (n->ExtraX2 > 0) {
-        canvas->Print(n->ExtraGlyph2, n->ExtraX2 / kTwips, y(n->ExtraY2));
-    }
-    if (n->ExtraX3 > 0) {
-        canvas->Print(n->ExtraGlyph3, n->ExtraX3 / kTwips, y(n->ExtraY3));
-    }
+    // The dot is not tagged: it takes the head's size.
+    canvas->SetFontSize(size > 0 ? size : (n->IsGrace ? 24 : 30));
     if (n->DotX > 0) {
         canvas->Print(".", n->DotX / kTwips, y(n->DotY));
     }
+    canvas->SetFontSize(n->IsGrace ? 24 : 30);
 
     // The ornament sign of the score note this note realises (0 for a plain note).
     const std::int32_t owner = n->OrnamentOwner;
@@ -251,6 +275,7 @@ void ReplayDisplayList(Form1& form, bool skipMarked, bool force) {
 
     const std::int32_t last =
         std::min<std::int32_t>(view.CurrentBand, static_cast<std::int32_t>(view.Bands.size()) - 1);
+    const CommandPainter painter{form, *canvas, twOff, off};
     for (std::int32_t b = 0; b <= last; ++b) {
         const SystemBand& band = view.Bands[static_cast<std::size_t>(b)];
         if (!(off - 100 < band.y && band.y < off + visible)) {
@@ -259,7 +284,7 @@ void ReplayDisplayList(Form1& form, bool skipMarked, bool force) {
         const std::size_t count =
             std::min<std::size_t>(static_cast<std::size_t>(std::max(band.count, 0)), band.commands.size());
         for (std::size_t i = 0; i < count; ++i) {
-            ReplayCommand(form, *canvas, band.commands[i], twOff, off);
+            std::visit(painter, band.commands[i]);
         }
     }
 

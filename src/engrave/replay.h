@@ -16,8 +16,9 @@ void ReplayDisplayList(Form1& form, bool skipMarked, bool force);
 /// where the other pass got it right) and returns the fore colour in force afterwards.
 std::int32_t NoteStateColour(Form1& form, std::int32_t note);
 
-/// Paints one note straight onto Picture1 (not into the list) in a colour, from the picture
-/// fields its engraving stored; its ornament sign follows, magenta while the run plays it.
+/// Paints one note straight onto Picture1 (not into the list) in a colour: the commands of the list
+/// tagged with the note (head, flags, stem) at the sizes the list gives them, then its dot and its
+/// ornament sign from its picture fields, the sign magenta while the run plays it.
 void RedrawMarkedNote(Form1& form, std::int32_t note, std::int32_t colour);
 
 /// Picture1's client size in pixels, from the window's model of the control (twips); the design

@@ -5,7 +5,6 @@
 #include "engrave/walk_state.h"
 #include "engrave/xml_values.h"
 #include "model/nearest.h"
-#include "state/form1.h"
 
 #include <string_view>
 
@@ -18,9 +17,9 @@ namespace {
 // The view-top shift: 0 with the callers' ViewTop of 0; it raises the shift flag when the note
 // whose index equals the play position lies below the first system.
 std::int32_t ViewTopShift(WalkState& ws) {
-    Engraving& e = ws.form.engraving;
-    const auto& tops = ws.form.score.PositionSystemTop;
-    const std::int32_t pos = ws.form.run.CurrentPosition;
+    Engraving& e = ws.results;
+    const auto& tops = ws.score.PositionSystemTop;
+    const std::int32_t pos = ws.options.playPosition;
     std::int32_t y0 = 0;
     if (pos >= 0 && static_cast<std::size_t>(pos) < tops.size()) {
         y0 = tops[static_cast<std::size_t>(pos)];
@@ -37,7 +36,7 @@ std::int32_t ViewTopShift(WalkState& ws) {
 }
 
 void DrawStaves(WalkState& ws) {
-    ScoreView& v = ws.view;
+    DisplayList& v = ws.view;
     for (int k = 0; k < 5; ++k) {
         const double y = (ws.T + 40 + 10 * k) * 15.0;
         RecordLine(v, ws.L * 15.0, y, ws.E * 15.0, y, kBlack);
@@ -64,7 +63,7 @@ pugi::xml_node AttributesAfter(pugi::xml_node print) {
 } // namespace
 
 void StartSystem(WalkState& ws, pugi::xml_node print) {
-    ScoreView& v = ws.view;
+    DisplayList& v = ws.view;
     PageLayout& lay = ws.layout;
     // A print that says it is not a break (new-system "no" without a new page) continues the
     // system; some programs write one in every measure.

@@ -5,6 +5,7 @@
 
 #include "engrave/curve_state.h"
 #include "engrave/display_list.h"
+#include "engrave/draw_music.h"
 #include "engrave/page_layout.h"
 #include "state/engraving.h"
 
@@ -19,7 +20,6 @@
 
 namespace scorvia {
 
-struct Form1;
 class Canvas;
 
 constexpr int kVoices = 9; ///< voices 0..8
@@ -195,12 +195,29 @@ struct DirectionState {
 
 /// Everything one call of DrawMusic keeps while it walks the document.
 struct WalkState {
-    WalkState(Form1& f, bool whole);
+    WalkState(const ScoreTables& s, const PracticeRange& r, const EngraveOptions& o, EngraveResult& result);
 
-    Form1& form;
-    ScoreView& view;
+    const ScoreTables& score; ///< read only: the walk's own findings go to out
+    const EngraveOptions& options;
+    EngraveResult& out;
+    DisplayList& view;    ///< out.list
+    Engraving& results;   ///< out.engraving
+    PracticeRange& range; ///< out.range, which starts as the given range
     bool wholeScore;
     Canvas* canvas; ///< for measuring text; may be null
+
+    /// The picture record of a note index, null outside the table.
+    NotePicture* Picture(std::int32_t note) {
+        return note >= 0 && static_cast<std::size_t>(note) < out.notes.size()
+                   ? &out.notes[static_cast<std::size_t>(note)]
+                   : nullptr;
+    }
+    /// The reader's record of a note index, null outside the table.
+    const NoteRecord* Note(std::int32_t note) const {
+        return note >= 0 && static_cast<std::size_t>(note) < score.Notes.size()
+                   ? &score.Notes[static_cast<std::size_t>(note)]
+                   : nullptr;
+    }
 
     PageLayout layout;
     std::int32_t N = 0; ///< staff count
@@ -226,8 +243,6 @@ struct WalkState {
     std::int32_t lastEndingY = 0;   ///< default-y of the ending drawn last
     bool endingBracketOpen = false; ///< an ending's bracket goes on over the next measures
     bool endingInMeasure = false;   ///< the current measure has drawn its own part of a bracket
-    std::vector<MeasureBox> measureBoxes = std::vector<MeasureBox>(kMaxMeasureNumber + 1);
-    std::int32_t chordStartTime = -1;
 
     // A second single-staff part with its own system breaks is drawn as the lower staff of the
     // first part's systems (the two hands of a piano written as two parts).
@@ -262,6 +277,12 @@ struct WalkState {
     /// Bottom of the system's barlines.
     std::int32_t BarBottom() const { return T + N * 40 + 40 + S; }
 };
+
+/// The staff a `staff` element or a clef's number means: a second part drawn on the lower staff
+/// calls its only staff 1.
+inline std::int32_t OwnStaff(const WalkState& ws, std::int32_t number) {
+    return ws.overlay && number == 1 ? 2 : number;
+}
 
 /// Writes a line to the diagnostic log while tracing is on.
 void Log(const WalkState& ws, std::string_view message);
@@ -299,19 +320,16 @@ void ScanMeasureOnsets(WalkState& ws, pugi::xml_node measure);
 /// the neighbouring placed times, from startX at the measure's start to its right end.
 double OnsetXAt(const WalkState& ws, std::int32_t time, std::int32_t staff, double startX);
 
-// play_position.cpp
+// range_colour.cpp
 /// The note's colour for the practice range; with the whole score, its measure fields.
 std::int32_t RangeColour(WalkState& ws);
 void WriteMeasureFields(WalkState& ws);
-/// The chord at the play position: writes the note's key index and records its colour.
-void CollectPlayPosition(WalkState& ws, std::int32_t staffPosition, std::int32_t alter, std::int32_t colour);
 
 // directions.cpp
 void DrawDirection(WalkState& ws, pugi::xml_node direction);
 void ContinueOctaveShifts(WalkState& ws);
 /// Places and records the words, dynamics and metronome marks of the measure just walked.
 void FlushDirectionTexts(WalkState& ws);
-void ResetKeys(Form1& form);
 /// Marks a box of the current system as taken, so that later words and dynamics keep clear of it.
 void TakeBox(WalkState& ws, const TakenBox& box);
 /// Width of a text in score units in a font, from the canvas when there is one.

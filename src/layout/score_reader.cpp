@@ -410,14 +410,16 @@ ScoreModel ReadScoreModel(pugi::xml_node score) {
             part.measures.push_back(std::move(pm));
         }
         // Where the engraving draws each note: a second part of one staff goes on the lower
-        // staff of a two-part score; otherwise staff 1 is the upper staff and any other the lower.
+        // staff of a two-part score (its staff 1 too); otherwise staff 1 is the upper staff and
+        // any other the lower.
         const bool lowerPart = model.parts.size() == 1 && partCount == 2 && part.staves == 1;
         for (std::size_t i = 0; i < part.measures.size(); ++i) {
             PartMeasure& pm = part.measures[i];
             for (std::size_t k = 0; k < pm.notes.size(); ++k) {
                 NoteItem& n = pm.notes[k];
                 const NoteExtra& x = extras[i][k];
-                n.drawStaff = x.staffElement == 0 ? (lowerPart ? 2 : 1) : (x.staffElement == 1 ? 1 : 2);
+                n.drawStaff =
+                    x.staffElement == 0 ? (lowerPart ? 2 : 1) : (x.staffElement == 1 && !lowerPart ? 1 : 2);
                 n.clefOffset = ClefOffset(n.drawStaff, x.clef);
                 if (n.rest && !n.hasDisplayStep) {
                     n.position = n.drawStaff == 1 ? 6 : -6; // the middle line

@@ -1,5 +1,10 @@
 #pragma once
 
+#include "model/note_record.h"
+#include "model/practice_range.h"
+#include "state/score_view.h"
+
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -43,5 +48,51 @@ struct Engraving {
     /// both passes skipped the same elements.
     std::int32_t NotesCounted = 0;
 };
+
+/// What the engraving finds out about one note of the table while it draws it: where its parts
+/// stand on the picture (twips, hit box in device pixels) and the key its written position shows.
+struct NotePicture {
+    bool drawn = false; ///< the walk drew the note; nothing else here is set otherwise
+    std::int32_t HeadX = 0, HeadY = 0;
+    std::string HeadGlyph;
+    std::string TypeName;
+    std::int32_t SystemTop = 0; ///< score units
+    bool IsGrace = false;
+    std::int16_t Dynamics = 0;
+    std::int32_t HitLeft = 0, HitRight = 0, HitTop = 0, HitBottom = 0;
+    std::string Step;
+    std::int16_t Alter = 0;
+    std::string FlagGlyph;
+    std::int32_t FlagX = 0, FlagY = 0;
+    std::string ExtraGlyph1;
+    std::int32_t ExtraX1 = 0, ExtraY1 = 0;
+    std::int32_t StemX = 0, StemY1 = 0, StemY2 = 0;
+    std::int32_t DotX = 0, DotY = 0;
+    std::int16_t SignKind = 0;
+    std::int16_t OrnamentKind = 0;
+    std::int32_t OrnamentX = 0, OrnamentY = 0;
+    /// The key of the written position (an octave-shift passage shows, and expects, the key
+    /// without its shift); -1 when not drawn.
+    std::int32_t WrittenKey = -1;
+    /// For a note of an ornament realization: the score note carrying the sign, or -1.
+    std::int32_t OrnamentOwner = -1;
+};
+
+/// Everything one engraving pass produces from the score. The window keeps `engraving`, moves the
+/// list into its view and the note pictures into its note table.
+struct EngraveResult {
+    DisplayList list;
+    Engraving engraving;
+    std::vector<NotePicture> notes; ///< by note index, as long as the note table
+    InsertTable inserts;            ///< the score's insert records, boxes in device pixels
+    PracticeRange range;            ///< the practice range with the measures the walk found
+    std::vector<MeasureBox> measureBoxes = std::vector<MeasureBox>(kMaxMeasureNumber + 1);
+    /// The tempo box the score's last tempo gives in the beat of its time signature, 0 for none.
+    std::int32_t tempoBox = 0;
+    bool viewTopShifted = false; ///< the play position's system lies below the view top
+};
+
+/// Copies the pictures of the drawn notes (and the owners of ornament notes) into the note table.
+void ApplyNotePictures(NoteTable& notes, const std::vector<NotePicture>& pictures);
 
 } // namespace scorvia

@@ -19,15 +19,19 @@ struct MarkedNote {
 
 constexpr int kMarkedNoteSlots = 11;
 
-/// The score view of the main window: the display list the engraving records, the two view
-/// offsets, the notes painted over the list, and the picture the list is replayed onto.
-/// Data only; the procedures are in display_list.h and replay.h.
-struct ScoreView {
-    // --- display list ---------------------------------------------------------------------
+/// The commands an engraving records, in bands, one per system. Data only; the procedures are in
+/// display_list.h.
+struct DisplayList {
     std::vector<SystemBand> Bands = std::vector<SystemBand>(1);
     std::int32_t CurrentBand = 0;      ///< band being recorded
     std::int32_t BandCommandCount = 0; ///< index of the next command in the current band
-    std::int32_t LastDrawnOffset = 0;  ///< whole-unit view offset of the last replay
+};
+
+/// The score view of the main window: the display list of the last engraving, the two view
+/// offsets, the notes painted over the list, and the picture the list is replayed onto.
+/// Data only; the procedures are in display_list.h and replay.h.
+struct ScoreView : DisplayList {
+    std::int32_t LastDrawnOffset = 0; ///< whole-unit view offset of the last replay
 
     // --- view offsets (score units) -------------------------------------------------------
     /// Moved by the progress display and the run timer. 32-bit: long scores run past 32767 units.

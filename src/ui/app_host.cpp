@@ -1,10 +1,10 @@
 #include "ui/app_host.h"
 
 #include "app/directory_button.h"
+#include "app/engrave_score.h"
 #include "app/playback_control.h"
 #include "app/run_view.h"
 #include "app/window_startup.h"
-#include "engrave/draw_music.h"
 #include "engrave/replay.h"
 #include "midi/midi_devices.h"
 #include "midi/midi_input.h"
@@ -94,7 +94,7 @@ void AppHost::PictureChanged() {
 void AppHost::DrawMusic(bool fWholeScore) {
     FitPicture();
     m_form.EngravedPictureSize = PictureSizePx(m_form);
-    scorvia::DrawMusic(m_form, fWholeScore);
+    scorvia::EngraveScore(m_form, fWholeScore);
     // The engraving ends by showing the score: from here on it, not the title, is on screen.
     if (m_form.ScoreLoaded) {
         m_form.ScoreShown = true;

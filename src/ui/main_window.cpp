@@ -23,7 +23,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
@@ -36,6 +35,7 @@
 #include <QPixmap>
 #include <QProgressBar>
 #include <QProgressDialog>
+#include <QSaveFile>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
@@ -807,10 +807,12 @@ bool MainWindow::ExportMidi(const QString& path) {
     const PlaybackQueue queue = BuildQueueForForm(m_form, tempo);
     const auto bytes =
         WriteStandardMidiFile(ToQueuedMessages(queue.messages), ClockOfForm(m_form, tempo).quartersPerMinute);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+    // Committed only when complete: a failed write leaves a file already there untouched.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) ||
         file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size())) !=
-            static_cast<qint64>(bytes.size())) {
+            static_cast<qint64>(bytes.size()) ||
+        !file.commit()) {
         m_host.prompter().MessageBox("Cannot write " + path.toStdString() + ".", "Export as MIDI",
                                      PromptButtons::Ok, PromptIcon::Critical);
         return false;

@@ -1,10 +1,10 @@
 // Hostile inputs: scores, archives, MIDI and event files built to break the program. Each must give
 // a clear error or a sane result; the large ones are generated here rather than stored.
 
+#include "app/engrave_score.h"
 #include "app/judge_runner.h"
 #include "app/playback_control.h"
 #include "app/score_loader.h"
-#include "engrave/draw_music.h"
 #include "engrave/recording_canvas.h"
 #include "model/score_document.h"
 
@@ -81,7 +81,7 @@ void Load(Loaded& out, const std::string& bytes, DocumentSource& source) {
     out.form.ServerBase = "http://server.invalid";
     ReadLoadedScore(out.form, source, nullptr);
     out.form.view.Picture1 = &out.canvas;
-    DrawMusic(out.form, true);
+    EngraveScore(out.form, true);
 }
 
 /// What every loaded score must give, however hostile: notes with sane keys and times, and a

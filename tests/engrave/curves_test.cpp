@@ -37,21 +37,23 @@ Lines CurveCommands(const Engraved& e) {
         std::string font;
         for (int i = 0; i < band.count; ++i) {
             const DrawCommand& c = band.commands[static_cast<std::size_t>(i)];
-            const auto& p = c.points;
             const std::string at = b > 0 ? "@" + std::to_string(b) + " " : "";
-            if (c.kind == kCmdFontName) {
-                font = c.text;
-            } else if (c.kind == kCmdPolygon) {
+            if (const auto* f = std::get_if<FontNameCommand>(&c)) {
+                font = f->name;
+            } else if (const auto* g = std::get_if<PolygonCommand>(&c)) {
+                const auto& p = g->points;
                 out.push_back(at + Join("polygon", {p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7]}));
-            } else if (c.kind == kCmdBezier) {
+            } else if (const auto* z = std::get_if<BezierCommand>(&c)) {
+                const auto& p = z->points;
                 out.push_back(at + Join("bezier", {p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7]}));
-            } else if (c.kind == kCmdTieDown || c.kind == kCmdTieUp) {
-                out.push_back(at + Join(c.kind == kCmdTieDown ? "tie-down" : "tie-up",
-                                        {c.x1 / 15, c.y1 / 15, c.x2 / 15, c.y2 / 15}));
-            } else if (c.kind == kCmdLine && c.mode == kLineBox) {
-                out.push_back(at + Join("bracket", {c.x1 / 15, c.y1 / 15, c.x2 / 15, c.y2 / 15}));
-            } else if (c.kind == kCmdText && IsNumber(c.text) && font == kTextFont) {
-                out.push_back(at + Join(("number " + c.text).c_str(), {c.x1 / 15, c.y1 / 15}));
+            } else if (const auto* t = std::get_if<PictureCommand>(&c); t && t->kind != kCmdBrace) {
+                out.push_back(at + Join(t->kind == kCmdTieDown ? "tie-down" : "tie-up",
+                                        {t->x / 15, t->y / 15, t->width / 15, t->height / 15}));
+            } else if (const auto* l = std::get_if<LineCommand>(&c); l && l->mode == kLineBox) {
+                out.push_back(at + Join("bracket", {l->x1 / 15, l->y1 / 15, l->x2 / 15, l->y2 / 15}));
+            } else if (const auto* x = std::get_if<TextCommand>(&c);
+                       x && IsNumber(x->text) && font == kTextFont) {
+                out.push_back(at + Join(("number " + x->text).c_str(), {x->x / 15, x->y / 15}));
             }
         }
     }
@@ -240,8 +242,8 @@ bool ClearOf(const std::array<std::int32_t, 8>& curve, int left, int top) {
 std::vector<std::array<std::int32_t, 8>> Beziers(const Engraved& e) {
     std::vector<std::array<std::int32_t, 8>> found;
     for (const DrawCommand& c : e.Commands()) {
-        if (c.kind == kCmdBezier) {
-            found.push_back(c.points);
+        if (const auto* z = std::get_if<BezierCommand>(&c)) {
+            found.push_back(z->points);
         }
     }
     return found;
@@ -281,9 +283,9 @@ TEST(Curves, SlurOverSeveralNotesIsThreeStrokesSharingTheirEnds) {
     // Each stroke is preceded by its colour.
     const auto all = e.Commands();
     for (std::size_t i = 0; i < all.size(); ++i) {
-        if (all[i].kind == kCmdBezier) {
+        if (std::holds_alternative<BezierCommand>(all[i])) {
             ASSERT_GT(i, 0u);
-            EXPECT_EQ(all[i - 1].kind, kCmdForeColour);
+            EXPECT_TRUE(std::holds_alternative<ForeColourCommand>(all[i - 1]));
         }
     }
 }

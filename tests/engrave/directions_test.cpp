@@ -23,7 +23,7 @@ std::string Direction(const std::string& types, const std::string& rest = "<staf
 
 int IndexOf(const std::vector<DrawCommand>& commands, const std::string& text) {
     for (std::size_t i = 0; i < commands.size(); ++i) {
-        if (commands[i].kind == kCmdText && commands[i].text == text) {
+        if (const auto* t = std::get_if<TextCommand>(&commands[i]); t && t->text == text) {
             return static_cast<int>(i);
         }
     }
@@ -38,13 +38,11 @@ TEST(Directions, WordsPrintInTheTextFontFromTheNoteTheyStandBefore) {
     const auto commands = e.Commands();
     const int at = IndexOf(commands, "Allegro");
     ASSERT_GT(at, 3);
-    EXPECT_EQ(commands[static_cast<std::size_t>(at - 3)].text, "Times New Roman");
-    EXPECT_EQ(commands[static_cast<std::size_t>(at - 2)].fontSize, 14);
-    EXPECT_EQ(commands[static_cast<std::size_t>(at - 1)].kind, kCmdBold);
-    EXPECT_TRUE(commands[static_cast<std::size_t>(at - 1)].flag);
+    EXPECT_EQ(std::get<FontNameCommand>(commands[static_cast<std::size_t>(at - 3)]).name, "Times New Roman");
+    EXPECT_EQ(std::get<FontSizeCommand>(commands[static_cast<std::size_t>(at - 2)]).points, 14);
+    EXPECT_TRUE(std::get<BoldCommand>(commands[static_cast<std::size_t>(at - 1)]).on);
     // The music font comes back after the words.
-    EXPECT_EQ(commands[static_cast<std::size_t>(at + 1)].kind, kCmdBold);
-    EXPECT_FALSE(commands[static_cast<std::size_t>(at + 1)].flag);
+    EXPECT_FALSE(std::get<BoldCommand>(commands[static_cast<std::size_t>(at + 1)]).on);
 }
 
 TEST(Directions, RightJustifiedWordsEndAtTheirPlace) {
@@ -142,12 +140,12 @@ TEST(Directions, MetronomeMarkSetsTheBeatUnitAndTheScoreTempoSetsTheBoxOncePerLo
 
     e.form.txtTempo.text = "120";
     e.form.ApplyScoreTempo = true; // as a load sets it
-    DrawMusic(e.form, true);
+    EngraveScore(e.form, true);
     EXPECT_EQ(e.form.txtTempo.text, "96");
     EXPECT_EQ(e.form.VScroll1.text, "96");
     EXPECT_FALSE(e.form.ApplyScoreTempo);
     e.form.txtTempo.text = "70"; // the player's own choice survives later engravings
-    DrawMusic(e.form, false);
+    EngraveScore(e.form, false);
     EXPECT_EQ(e.form.txtTempo.text, "70");
 }
 
@@ -165,36 +163,31 @@ TEST(Directions, MetronomeMarkAtTheWordsPlaceFollowsThem) {
     EXPECT_GE(mark[0].first, words[0].first + 48 * 15);
 }
 
-TEST(Directions, SetTempoCountsTheScoreTempoInTheBeatOfTheTimeSignature) {
+TEST(Directions, TheTempoBoxCountsTheScoreTempoInTheBeatOfTheTimeSignature) {
     struct Case {
         int tempo;
         const char* beats;
         const char* beatType;
         const char* unit;
         bool dotted;
-        const char* expected;
+        int expected; ///< 0: the box stays as it is
     };
     const Case cases[] = {
-        {120, "6", "8", "q", false, "80"},  {120, "4", "4", "q", false, "120"},
-        {120, "4", "4", "h", false, "60"},  {60, "4", "4", "e", false, "120"},
-        {100, "2", "2", "h", false, "50"},  {100, "2", "2", "q", false, "100"},
-        {200, "4", "1", "q", false, "50"},  {60, "3", "8", "q", false, "60"},
-        {60, "2", "8", "q", false, "120"},  {90, "3", "8", "q", true, "60"},
-        {30, "3", "16", "q", false, "120"}, {99, "12", "8", "q", false, "66"},
-        {100, "3", "5", "q", false, "77"},  {100, "2", "2", "e", false, "77"},
-        {0, "4", "4", "q", false, "77"},    {300, "4", "4", "q", false, "260"},
-        {40, "4", "4", "h", false, "40"},
+        {120, "6", "8", "q", false, 80},  {120, "4", "4", "q", false, 120}, {120, "4", "4", "h", false, 60},
+        {60, "4", "4", "e", false, 120},  {100, "2", "2", "h", false, 50},  {100, "2", "2", "q", false, 100},
+        {200, "4", "1", "q", false, 50},  {60, "3", "8", "q", false, 60},   {60, "2", "8", "q", false, 120},
+        {90, "3", "8", "q", true, 60},    {30, "3", "16", "q", false, 120}, {99, "12", "8", "q", false, 66},
+        {100, "3", "5", "q", false, 0},   {100, "2", "2", "e", false, 0},   {0, "4", "4", "q", false, 0},
+        {300, "4", "4", "q", false, 260}, {40, "4", "4", "h", false, 40},
     };
     for (const Case& c : cases) {
-        Form1 form;
-        form.txtTempo.text = "77";
-        form.engraving.ScoreTempo = static_cast<std::int16_t>(c.tempo);
-        form.engraving.TimeBeats = c.beats;
-        form.engraving.TimeBeatType = c.beatType;
-        form.engraving.BeatUnit = c.unit;
-        form.engraving.BeatUnitDotted = c.dotted;
-        SetTempo(form);
-        EXPECT_EQ(form.txtTempo.text, c.expected)
+        Engraving e;
+        e.ScoreTempo = static_cast<std::int16_t>(c.tempo);
+        e.TimeBeats = c.beats;
+        e.TimeBeatType = c.beatType;
+        e.BeatUnit = c.unit;
+        e.BeatUnitDotted = c.dotted;
+        EXPECT_EQ(TempoBoxValue(e), c.expected)
             << c.tempo << " in " << c.beats << "/" << c.beatType << " " << c.unit;
     }
 }
@@ -348,8 +341,8 @@ TEST(NoteSigns, FingeringPrintsSmallInArial) {
     const auto commands = e.Commands();
     const int at = IndexOf(commands, "3");
     ASSERT_GT(at, 1);
-    EXPECT_EQ(commands[static_cast<std::size_t>(at - 1)].text, "Arial");
-    EXPECT_EQ(commands[static_cast<std::size_t>(at - 2)].fontSize, 10);
+    EXPECT_EQ(std::get<FontNameCommand>(commands[static_cast<std::size_t>(at - 1)]).name, "Arial");
+    EXPECT_EQ(std::get<FontSizeCommand>(commands[static_cast<std::size_t>(at - 2)]).points, 10);
 }
 
 TEST(NoteSigns, ArpeggioRunsAcrossTheChord) {

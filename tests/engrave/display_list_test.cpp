@@ -1,4 +1,5 @@
 #include "engrave/display_list.h"
+#include "engrave/display_list_text.h"
 #include "state/device_mapping.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +30,7 @@ TEST(DisplayList, BandGrowsPastItsFirstHundredAndOneCommandsKeepingThem) {
     EXPECT_EQ(band.y, 77);
     ASSERT_GE(band.commands.size(), 250u);
     for (int i = 0; i < 250; ++i) {
-        EXPECT_EQ(band.commands[static_cast<std::size_t>(i)].x1, i);
+        EXPECT_EQ(std::get<LineCommand>(band.commands[static_cast<std::size_t>(i)]).x1, i);
     }
 }
 
@@ -49,37 +50,50 @@ TEST(DisplayList, StartNextBandClosesTheCurrentOneAtTheRunningHeight) {
     EXPECT_EQ(view.Bands[1].y, 360);
 }
 
-TEST(DisplayList, GenericAppendTakesTheValuesEachKindDefines) {
+TEST(DisplayList, RecordingRoundsToWholeTwipsWithHalvesToEven) {
     ScoreView view;
     ResetDisplayList(view);
-    AppendDrawCommand(view, kCmdLine, {1.0, 2.0, 3.0, 4.0, 255.0, 2.0});
-    AppendDrawCommand(view, kCmdLine, {1.0, 2.0, 3.0, 4.0, 0.0, 0.0, 7.0});
-    AppendDrawCommand(view, kCmdText, {std::string("w"), 2.5, 3.5});
-    AppendDrawCommand(view, kCmdTieDown, {10.0, 20.0, 30.0, 40.0, 0.0, 0.0, 0.0, 0.0, double(kSrcAnd)});
-    AppendDrawCommand(view, kCmdFontSize, {std::string("24")});
-    AppendDrawCommand(view, kCmdBold, {-1.0});
-    AppendDrawCommand(view, kCmdPolygon, {1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0});
-    AppendDrawCommand(view, 42, {1.0, 2.0});
-    AppendDrawCommand(view, kCmdFillColour, {65280.0});
+    RecordLine(view, 1, 2, 3, 4, 255, kLineFilledBox);
+    RecordLine(view, 1, 2, 3, 4, 0, kLinePlain, 7);
+    RecordText(view, "w", 2.5, 3.5);
+    RecordPicture(view, kCmdTieDown, 10, 20, 30.4, 39.6);
+    RecordFontSize(view, 24.5);
+    RecordPolygon(view, {1, 2, 3, 4, 5, 6, 7, 8.5});
     const auto& c = view.Bands[0].commands;
-    ASSERT_EQ(view.BandCommandCount, 9);
-    EXPECT_EQ(c[0].colour, 255);
-    EXPECT_EQ(c[0].mode, 2);
-    EXPECT_EQ(c[0].note, -1); // note not given
-    EXPECT_EQ(c[1].note, 7);
-    EXPECT_EQ(c[2].text, "w");
-    EXPECT_EQ(c[2].x1, 2); // halves go to the even neighbour
-    EXPECT_EQ(c[2].y1, 4);
-    EXPECT_EQ(c[2].note, -1);
-    EXPECT_EQ(c[3].x2, 30);
-    EXPECT_EQ(c[3].y2, 40);
-    EXPECT_EQ(c[3].mode, kSrcAnd);
-    EXPECT_EQ(c[4].fontSize, 24);
-    EXPECT_TRUE(c[5].flag);
-    EXPECT_EQ(c[6].points[7], 8);
-    EXPECT_EQ(c[7].kind, 42);
-    EXPECT_EQ(c[7].x1, 0); // an unknown kind holds only its kind
-    EXPECT_EQ(c[8].mode, 65280);
+    ASSERT_EQ(view.BandCommandCount, 6);
+    EXPECT_EQ(std::get<LineCommand>(c[0]).colour, 255);
+    EXPECT_EQ(std::get<LineCommand>(c[0]).mode, kLineFilledBox);
+    EXPECT_EQ(std::get<LineCommand>(c[0]).note, -1); // note not given
+    EXPECT_EQ(std::get<LineCommand>(c[1]).note, 7);
+    const auto& text = std::get<TextCommand>(c[2]);
+    EXPECT_EQ(text.text, "w");
+    EXPECT_EQ(text.x, 2); // halves go to the even neighbour
+    EXPECT_EQ(text.y, 4);
+    EXPECT_EQ(text.note, -1);
+    const auto& tie = std::get<PictureCommand>(c[3]);
+    EXPECT_EQ(tie.width, 30);
+    EXPECT_EQ(tie.height, 40);
+    EXPECT_EQ(tie.rasterOp, kSrcAnd);
+    EXPECT_EQ(KindOf(c[3]), kCmdTieDown);
+    EXPECT_EQ(std::get<FontSizeCommand>(c[4]).points, 24);
+    EXPECT_EQ(std::get<PolygonCommand>(c[5]).points[7], 8);
+}
+
+// The kinds the tool's golden display lists do not hold, in the JSON form it prints.
+TEST(DisplayListText, EachKindPrintsItsStoredKindAndFields) {
+    const std::pair<DrawCommand, const char*> cases[] = {
+        {BezierCommand{{1, 2, 3, 4, 5, 6, 7, 8}}, R"({"kind":2,"points":[1,2,3,4,5,6,7,8]})"},
+        {BackColourCommand{255}, R"({"kind":4,"colour":255})"},
+        {PictureCommand{kCmdTieDown, 10, 20, 30, 40, kSrcAnd},
+         R"({"kind":9,"x1":10,"y1":20,"x2":30,"y2":40,"mode":8913094})"},
+        {PictureCommand{kCmdTieUp, -1, 0, 5, 6, kSrcAnd},
+         R"({"kind":10,"x1":-1,"y1":0,"x2":5,"y2":6,"mode":8913094})"},
+        {ItalicCommand{false}, R"({"kind":12,"flag":false})"},
+        {TextCommand{"a\"b", 1, 2, -1}, R"({"kind":7,"text":"a\"b","x1":1,"y1":2,"note":-1})"},
+    };
+    for (const auto& [command, json] : cases) {
+        EXPECT_EQ(CommandJson(command), json);
+    }
 }
 
 TEST(ScoreMapping, PageWidthFillsThePictureWidthAtAnySize) {

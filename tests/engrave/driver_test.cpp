@@ -110,6 +110,20 @@ TEST(Driver, ForwardRepeatAfterTheKeyAtASystemStart) {
     EXPECT_EQ(e.form.engraving.RepeatTable[1].FirstMeasure, 1);
 }
 
+/// The pen colour each quarter-note head was drawn in, in drawing order.
+std::vector<std::int32_t> QuarterHeadColours(const Engraved& e) {
+    std::int32_t fore = -1;
+    std::vector<std::int32_t> colours;
+    for (const DrawCommand& c : e.Commands()) {
+        if (const auto* f = std::get_if<ForeColourCommand>(&c)) {
+            fore = f->colour;
+        } else if (const auto* t = std::get_if<TextCommand>(&c); t && t->note >= 0 && t->text == "\u00CF") {
+            colours.push_back(fore);
+        }
+    }
+    return colours;
+}
+
 TEST(Driver, NotesOutsideThePracticeRangeAreLightRed) {
     std::string measures = Measure(1, 100, Attributes() + Quarter());
     for (int m = 2; m <= 6; ++m) {
@@ -120,20 +134,43 @@ TEST(Driver, NotesOutsideThePracticeRangeAreLightRed) {
     e.form.score.range.RangeEndMeasure = 5;
     e.form.score.range.RangeStartOrdinal = 0;
     e.form.run.CurrentPosition = 0;
-    DrawMusic(e.form, false);
-    std::int32_t fore = -1;
-    std::vector<std::int32_t> headColours;
-    for (const DrawCommand& c : e.Commands()) {
-        if (c.kind == kCmdForeColour) {
-            fore = c.colour;
-        } else if (c.kind == kCmdText && c.note >= 0 && c.text == "\u00CF") {
-            headColours.push_back(fore);
-        }
-    }
+    EngraveScore(e.form, false);
+    const std::vector<std::int32_t> headColours = QuarterHeadColours(e);
     EXPECT_EQ(headColours,
               (std::vector<std::int32_t>{kLightRed, kLightRed, kBlack, kBlack, kBlack, kLightRed}));
     // A partial engraving keeps the boxes and measure numbers of the whole score.
     EXPECT_EQ(e.form.engraving.MeasureBoxes.size(), 7u);
+}
+
+// A tied-on note at the play position is skipped by the run, but still drawn in its own colour,
+// not in the colour of the note drawn before it.
+TEST(Driver, ATiedOnNoteAtThePlayPositionKeepsItsRangeColour) {
+    const std::string up = "<stem default-y=\"10\">up</stem><staff>1</staff>";
+    Engraved e(ScoreXml(Measure(
+        1, 300,
+        Attributes() + Note("C", 4, 20, "quarter", up + "<notations><tied type=\"start\"/></notations>") +
+            Note("C", 4, 80, "quarter", up + "<notations><tied type=\"stop\"/></notations>"))));
+    ASSERT_TRUE(e.form.score.SkipPosition.at(1));
+    e.form.score.range.RangeStartMeasure = 1;
+    e.form.score.range.RangeStartOrdinal = 48; // the range starts at the tied-on note
+    e.form.run.CurrentPosition = 1;
+    EngraveScore(e.form, false);
+    const std::vector<std::int32_t> headColours = QuarterHeadColours(e);
+    EXPECT_EQ(headColours, (std::vector<std::int32_t>{kLightRed, kBlack}));
+}
+
+// Each engraving starts from the score alone: a time signature of the score loaded before does not
+// count the next one's tempo.
+TEST(Driver, TheTimeSignatureOfAnEarlierScoreDoesNotCarryOver) {
+    Engraved e(ScoreXml(Measure(1, 200, Attributes() + Quarter())));
+    ASSERT_EQ(e.form.engraving.TimeBeatType, "4");
+    const std::string bare = "<attributes><divisions>1</divisions><clef number=\"1\"><sign>G</sign>"
+                             "<line>2</line></clef></attributes>";
+    Engraved next(ScoreXml(Measure(1, 200, bare + Quarter())));
+    e.form.score = next.form.score;
+    EngraveScore(e.form, true);
+    EXPECT_EQ(e.form.engraving.TimeBeatType, "");
+    EXPECT_EQ(e.form.engraving.TimeBeats, "");
 }
 
 TEST(Driver, HiddenNotesAreNeitherDrawnNorCounted) {
@@ -170,7 +207,7 @@ TEST(Driver, ChordAtThePlayPositionBecomesTheExpectedKeys) {
     // During a run, a play position beyond the table is the end of the music.
     e.form.run.RunActive = true;
     e.form.run.CurrentPosition = 4;
-    DrawMusic(e.form, false);
+    EngraveScore(e.form, false);
     EXPECT_TRUE(e.form.run.EndOfMusic);
     EXPECT_EQ(e.form.run.CurrentPosition, 4);
 }
@@ -179,7 +216,7 @@ TEST(Driver, PlayNoteBelowTheFirstSystemKeepsThePositionOfTheFirstSystemStart) {
     Engraved e(ScoreXml(Measure(1, 200, Attributes() + Quarter()) + Measure(2, 200, Quarter(), true)));
     ASSERT_GT(e.form.score.PositionSystemTop.at(1), 0);
     e.form.run.CurrentPosition = 1;
-    DrawMusic(e.form, true);
+    EngraveScore(e.form, true);
     EXPECT_EQ(e.form.engraving.ViewTopPosition, 1);
     EXPECT_EQ(e.form.run.CurrentPosition, 1);
 }
@@ -188,7 +225,7 @@ TEST(Driver, NothingWithoutALoadedScoreAndNoStavesWithoutPrint) {
     Engraved none(ScoreXml(Measure(1, 200, Attributes() + Quarter())));
     none.form.ScoreLoaded = false;
     none.form.view.Bands[0].count = 12345;
-    DrawMusic(none.form, true);
+    EngraveScore(none.form, true);
     EXPECT_EQ(none.form.view.Bands[0].count, 12345);
 
     // Without print elements no staff is drawn and everything stays in one band.
@@ -205,7 +242,7 @@ TEST(Driver, TraceLogFollowsTheEngraving) {
     Engraved e(ScoreXml(Measure(1, 200, Attributes() + Quarter())));
     e.form.TraceEnabled = true;
     e.form.AppPath = dir.string();
-    DrawMusic(e.form, true);
+    EngraveScore(e.form, true);
     std::ifstream in(dir / kTraceFileName, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();

@@ -4,9 +4,9 @@
 // (tests/data) is always engraved; the larger shared corpus beside the repository in addition
 // when it is there.
 
+#include "app/engrave_score.h"
 #include "app/score_loader.h"
 #include "engrave/display_list.h"
-#include "engrave/draw_music.h"
 #include "engrave/recording_canvas.h"
 #include "model/document_source.h"
 #include "model/score_document.h"
@@ -56,7 +56,7 @@ void EngraveEvery(const std::vector<std::string>& files) {
         const NoteTable read = form.score.Notes;
         RecordingCanvas canvas;
         form.view.Picture1 = &canvas;
-        DrawMusic(form, true);
+        EngraveScore(form, true);
         ++engraved;
         EXPECT_EQ(form.engraving.NotesCounted, form.score.NoteCount);
         EXPECT_GE(form.view.CurrentBand, 0);
@@ -77,7 +77,7 @@ void EngraveEvery(const std::vector<std::string>& files) {
         }
         // A second pass over the same tables (a run start) gives the same list.
         const std::int64_t first = CommandTotal(form.view);
-        DrawMusic(form, false);
+        EngraveScore(form, false);
         EXPECT_EQ(CommandTotal(form.view), first);
     }
     EXPECT_GE(engraved * 10, files.size() * 9); // nearly all load

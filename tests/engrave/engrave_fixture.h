@@ -3,8 +3,8 @@
 // Engraves small inline MusicXML scores through the real reader and the engraving pass, and finds
 // the recorded commands.
 
+#include "app/engrave_score.h"
 #include "engrave/display_list.h"
-#include "engrave/draw_music.h"
 #include "model/document_source.h"
 #include "model/note_reader.h"
 #include "model/score_document.h"
@@ -72,7 +72,7 @@ struct Engraved {
         form.ScoreLoaded = true;
         LocalDocumentSource source;
         SortNotesEX(*doc, form.score, form.score.range, ReaderSettings{}, source);
-        DrawMusic(form, whole);
+        EngraveScore(form, whole);
     }
 
     /// All recorded commands, every band in order.
@@ -88,18 +88,19 @@ struct Engraved {
     std::vector<std::pair<int, int>> Texts(const std::string& text) const {
         std::vector<std::pair<int, int>> found;
         for (const DrawCommand& c : Commands()) {
-            if (c.kind == kCmdText && c.text == text) {
-                found.emplace_back(c.x1, c.y1);
+            if (const auto* t = std::get_if<TextCommand>(&c); t != nullptr && t->text == text) {
+                found.emplace_back(t->x, t->y);
             }
         }
         return found;
     }
     /// Lines with these end points (twips), any mode.
-    std::vector<DrawCommand> LinesAt(int x1, int y1, int x2, int y2) const {
-        std::vector<DrawCommand> found;
+    std::vector<LineCommand> LinesAt(int x1, int y1, int x2, int y2) const {
+        std::vector<LineCommand> found;
         for (const DrawCommand& c : Commands()) {
-            if (c.kind == kCmdLine && c.x1 == x1 && c.y1 == y1 && c.x2 == x2 && c.y2 == y2) {
-                found.push_back(c);
+            const auto* l = std::get_if<LineCommand>(&c);
+            if (l != nullptr && l->x1 == x1 && l->y1 == y1 && l->x2 == x2 && l->y2 == y2) {
+                found.push_back(*l);
             }
         }
         return found;

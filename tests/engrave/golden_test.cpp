@@ -3,9 +3,9 @@
 // kept in tests/engrave/golden. After a deliberate change, SCORVIA_UPDATE_GOLDEN=1 rewrites them
 // (then look at the difference and at the rendered score before committing).
 
+#include "app/engrave_score.h"
 #include "app/score_loader.h"
-#include "engrave/brevant_glyphs.h"
-#include "engrave/draw_music.h"
+#include "engrave/display_list_text.h"
 #include "engrave/recording_canvas.h"
 #include "model/document_source.h"
 #include "model/score_document.h"
@@ -24,77 +24,6 @@ namespace {
 
 const std::filesystem::path kSource = SCORVIA_SOURCE_DIR;
 
-// Twips as score units, with a decimal only where a position falls between units.
-std::string Units(std::int32_t twips) {
-    std::ostringstream s;
-    if (twips % 15 == 0) {
-        s << twips / 15;
-    } else {
-        s.setf(std::ios::fixed);
-        s.precision(1);
-        s << twips / 15.0;
-    }
-    return s.str();
-}
-
-// Music-font texts by their glyph names, so a reader sees "restQuarter" rather than a Latin-1
-// letter; other texts as they are.
-std::string TextOf(const DrawCommand& c, bool musicFont) {
-    if (!musicFont) {
-        return "\"" + c.text + "\"";
-    }
-    std::string names;
-    for (std::size_t i = 0; i < c.text.size();) {
-        const char32_t ch = NextCodePoint(c.text, i);
-        const BrevantGlyph* g = FindBrevantGlyph(ch);
-        names += (names.empty() ? "" : "+") + std::string(g != nullptr ? g->name : "?");
-    }
-    return names;
-}
-
-std::string DisplayListText(const ScoreView& view) {
-    std::ostringstream out;
-    bool music = false;
-    for (std::size_t b = 0; b < view.Bands.size(); ++b) {
-        const SystemBand& band = view.Bands[b];
-        out << "band " << b << " y " << band.y << "\n";
-        for (std::int32_t i = 0; i < band.count; ++i) {
-            const DrawCommand& c = band.commands[static_cast<std::size_t>(i)];
-            switch (c.kind) {
-            case kCmdLine:
-                out << "line " << Units(c.x1) << "," << Units(c.y1) << " " << Units(c.x2) << ","
-                    << Units(c.y2);
-                out << (c.mode == kLineFilledBox ? " filled" : c.mode == kLineBox ? " box" : "");
-                break;
-            case kCmdText:
-                out << "text " << TextOf(c, music) << " " << Units(c.x1) << "," << Units(c.y1);
-                break;
-            case kCmdFontName:
-                music = c.text == kMusicFont;
-                out << "font " << c.text;
-                break;
-            case kCmdFontSize:
-                out << "size " << c.fontSize;
-                break;
-            case kCmdForeColour:
-                out << "colour " << std::hex << c.colour << std::dec;
-                break;
-            default:
-                out << "kind " << c.kind;
-                break;
-            }
-            if (c.kind == kCmdLine && c.colour != 0) {
-                out << " colour " << std::hex << c.colour << std::dec;
-            }
-            if ((c.kind == kCmdLine || c.kind == kCmdText) && c.note >= 0) {
-                out << " note " << c.note;
-            }
-            out << "\n";
-        }
-    }
-    return out.str();
-}
-
 std::string Engrave(const std::filesystem::path& file) {
     Form1 form;
     LocalDocumentSource source;
@@ -109,8 +38,8 @@ std::string Engrave(const std::filesystem::path& file) {
     ReadLoadedScore(form, source, nullptr);
     RecordingCanvas canvas;
     form.view.Picture1 = &canvas;
-    DrawMusic(form, true);
-    return DisplayListText(form.view);
+    EngraveScore(form, true);
+    return DisplayListListing(form.view);
 }
 
 TEST(EngraveGolden, SmallScoresGiveTheirKeptDisplayLists) {

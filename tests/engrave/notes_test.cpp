@@ -61,9 +61,10 @@ TEST(Notes, LedgerLines) {
         Engraved e = AtHundred(Note(c.step, c.octave, 50, c.type));
         std::vector<int> found;
         for (const DrawCommand& cmd : e.Commands()) {
-            if (cmd.kind == kCmdLine && cmd.x1 == 147 * 15 && cmd.y1 == cmd.y2) {
-                found.push_back(cmd.y1 / 15 - kT);
-                EXPECT_EQ(cmd.x2, c.right * 15);
+            const auto* line = std::get_if<LineCommand>(&cmd);
+            if (line != nullptr && line->x1 == 147 * 15 && line->y1 == line->y2) {
+                found.push_back(line->y1 / 15 - kT);
+                EXPECT_EQ(line->x2, c.right * 15);
             }
         }
         EXPECT_EQ(found, c.ys);
@@ -205,9 +206,9 @@ TEST(Notes, GraceNoteIsSmallerLowerAndSlashedWhenTheFileSaysSo) {
     // The rest after it is back at the full size.
     std::int16_t size = 0;
     for (const DrawCommand& c : e.Commands()) {
-        if (c.kind == kCmdFontSize) {
-            size = c.fontSize;
-        } else if (c.kind == kCmdText && c.text == "\u00CE") {
+        if (const auto* z = std::get_if<FontSizeCommand>(&c)) {
+            size = z->points;
+        } else if (const auto* t = std::get_if<TextCommand>(&c); t && t->text == "\u00CE") {
             EXPECT_EQ(size, 30);
         }
     }

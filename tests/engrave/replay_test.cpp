@@ -140,28 +140,34 @@ TEST_F(ReplayFixture, NoteStateColourRules) {
     }
 }
 
+// A marked note is its own commands of the list again, in the marking colour and at the size the
+// list drew them: a cue note (not a grace note) stays small.
 TEST_F(ReplayFixture, MarkedNotesArePaintedOverTheListUnlessSkipped) {
     NoteRecord& n = form.score.Notes[3];
-    n.HeadGlyph = "\u00CF";
-    n.HeadX = 1500;
-    n.HeadY = 3000;
-    n.StemX = 1665;
-    n.StemY1 = 3000;
-    n.StemY2 = 1500;
     n.DotX = 1800;
     n.DotY = 3000;
-    n.IsGrace = true;
+    n.IsGrace = false;
     form.view.MarkedNotes[4] = {3, kMagenta};
     RecordText(form.view, "x", 0, 0);
+    RecordFontSize(form.view, 24);
+    RecordText(form.view, "\u00CF", 1500, 3000, 3);
+    RecordLine(form.view, 1665, 3000, 1665, 1500, 0, kLinePlain, 3);
+    RecordText(form.view, "j", 1665, 1500, 3);
+    RecordFontSize(form.view, 30);
+    RecordText(form.view, "\u00CF", 3000, 3000, 2);
     CloseBand(form.view, 50);
     form.view.FollowOffset = 10;
     ReplayDisplayList(form, false, true);
     EXPECT_EQ(Count("print \u00CF 100 190 colour 16711935 font Brevant 24"), 1u);
+    EXPECT_EQ(Count("print j 111 90 colour 16711935 font Brevant 24"), 1u);
     EXPECT_EQ(Count("line 111 190 111 90 colour 16711935"), 1u);
-    EXPECT_EQ(Count("print . 120 190"), 1u);
+    EXPECT_EQ(Count("print . 120 190 colour 16711935 font Brevant 24"), 1u);
+    EXPECT_EQ(Count("print \u00CF 200 190 colour 16711935"), 0u); // another note's head
     canvas.ClearCalls();
+    canvas.SetForeColour(0); // the list's own stem takes the pen in force: not the marking colour
     ReplayDisplayList(form, true, true);
-    EXPECT_EQ(Count("print \u00CF"), 0u);
+    EXPECT_EQ(Count("line 111 190 111 90 colour 16711935"), 0u);
+    EXPECT_EQ(Count("print . 120 190"), 0u);
 }
 
 TEST_F(ReplayFixture, InsertedNoteShowsItsOwnersOrnamentInMagentaWhileItIsPlayed) {

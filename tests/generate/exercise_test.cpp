@@ -1,9 +1,9 @@
 // Every grade over many seeds: the rules of the music on the composed exercise, then the written
 // document loaded, engraved and played back exactly through a judged practice run.
+#include "app/engrave_score.h"
 #include "app/judge_runner.h"
 #include "app/playback_control.h"
 #include "app/score_loader.h"
-#include "engrave/draw_music.h"
 #include "fake_host.h"
 #include "generate/generate.h"
 #include "layout/layout_render_checks.h"
@@ -186,7 +186,7 @@ bool Load(Form1& form, const std::string& xml) {
     form.ScoreLoaded = true;
     LocalDocumentSource source;
     ReadLoadedScore(form, source, nullptr);
-    DrawMusic(form, true);
+    EngraveScore(form, true);
     return true;
 }
 

@@ -5,8 +5,8 @@
 // heads on their staves, onsets in order left to right and not crowded, several systems, each
 // filled to at least half its width.
 
+#include "app/engrave_score.h"
 #include "app/score_loader.h"
-#include "engrave/draw_music.h"
 #include "engrave/recording_canvas.h"
 #include "layout/score_model.h"
 #include "layout/strip_layout.h"
@@ -42,7 +42,7 @@ inline std::unique_ptr<RenderedScore> Render(std::shared_ptr<pugi::xml_document>
     r->form.AppPath = SCORVIA_APP_DIR;
     ReadLoadedScore(r->form, source, nullptr);
     r->form.view.Picture1 = &r->canvas;
-    DrawMusic(r->form, true);
+    EngraveScore(r->form, true);
     r->canvas.ClearCalls();
     return r;
 }

@@ -1,13 +1,20 @@
 #include "midi/midi_log.h"
 #include "midi/sounding_notes.h"
 #include "midi/synth/fluid_synth_device.h"
+#include "midi/synth/offline_render.h"
 #include "midi/system_midi_driver.h"
 
 #include <cmath>
+#include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <vector>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace scorvia {
 namespace {
@@ -161,6 +168,43 @@ TEST(Synth, LogsThroughTheMidiLogNotStderr) {
         fromFluid = fromFluid || line.rfind("fluidsynth: ", 0) == 0;
     }
     EXPECT_TRUE(fromFluid);
+}
+
+} // namespace
+} // namespace scorvia
+
+namespace scorvia {
+namespace {
+
+// A write cut short (here by a file size limit, as a full disk would) must leave the file that was
+// there before: the export replaces it only once the new one is complete.
+TEST(WavExport, AWriteThatFailsHalfWayKeepsTheFileThatWasThere) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "scorvia_wav_export_test";
+    std::filesystem::create_directories(dir);
+    const std::string target = (dir / "take.wav").string();
+    {
+        std::ofstream old(target, std::ios::binary | std::ios::trunc);
+        old << "the player's earlier export";
+    }
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{4096, 4096};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        const std::vector<float> samples(48000 * 2, 0.25f);
+        std::string error;
+        _exit(WriteWav(target, samples, 48000, error) ? 1 : 0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the cut-short write was reported as written";
+    std::ifstream in(target, std::ios::binary);
+    const std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(kept, "the player's earlier export");
+    EXPECT_FALSE(std::filesystem::exists(target + ".part"));
+    std::filesystem::remove_all(dir);
 }
 
 } // namespace

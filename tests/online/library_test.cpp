@@ -1,10 +1,10 @@
 // The bundled graded library: its directory lists every score by grade, and every score loads,
 // engraves as its layout says and can be played through from start to end.
 
+#include "app/engrave_score.h"
 #include "app/judge_runner.h"
 #include "app/score_loader.h"
 #include "app/window_startup.h"
-#include "engrave/draw_music.h"
 #include "online/directory_window.h"
 
 #include "fake_host.h"
@@ -27,7 +27,7 @@ struct EngravingHost : FakeHost {
     Form1* form = nullptr;
     void DrawMusic(bool whole) override {
         FakeHost::DrawMusic(whole);
-        scorvia::DrawMusic(*form, whole);
+        scorvia::EngraveScore(*form, whole);
     }
 };
 

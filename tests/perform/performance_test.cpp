@@ -1,9 +1,9 @@
 // Whole runs on real scores: the score's own rendition is judged all correct in both modes, and
 // a person's performance with slips is followed through them in the play mode.
 
+#include "app/engrave_score.h"
 #include "app/judge_runner.h"
 #include "app/score_loader.h"
-#include "engrave/draw_music.h"
 #include "fake_host.h"
 #include "model/document_source.h"
 #include "model/score_document.h"
@@ -60,7 +60,7 @@ bool Load(Form1& f, const std::string& path) {
     f.score.Document = loaded.document;
     f.ScoreLoaded = true;
     ReadLoadedScore(f, source, nullptr);
-    DrawMusic(f, true);
+    EngraveScore(f, true);
     f.run.Stopped = true;
     f.OpenDevicesOnStart = false;
     return true;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 namespace scorvia {
@@ -109,8 +110,22 @@ bool WriteWav(const std::string& path, std::span<const float> stereo, int rate, 
         const float s = std::clamp(stereo[i], -1.0f, 1.0f);
         PutLe(out, static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(s * 32767.0f))), 2);
     }
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file.write(out.data(), static_cast<std::streamsize>(out.size()))) {
+    // Written beside the target and renamed over it once complete, so a write that fails half-way
+    // (a full disk) leaves a file already there as it was.
+    const std::string part = path + ".part";
+    bool written = false;
+    {
+        std::ofstream file(part, std::ios::binary | std::ios::trunc);
+        written = static_cast<bool>(file.write(out.data(), static_cast<std::streamsize>(out.size())));
+        file.close();
+        written = written && !file.fail();
+    }
+    std::error_code ec;
+    if (written) {
+        std::filesystem::rename(part, path, ec);
+    }
+    if (!written || ec) {
+        std::filesystem::remove(part, ec);
         error = "cannot write " + path;
         return false;
     }
