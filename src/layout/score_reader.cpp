@@ -53,6 +53,12 @@ double ChildNumber(pugi::xml_node node, std::string_view name) {
     return LeadingNumber(ChildNamed(node, name).child_value());
 }
 
+// A number from the file as an int: held inside a range an int holds first, since converting a
+// double beyond it is undefined. The callers' own limits are far inside this one.
+int ToInt(double v) {
+    return static_cast<int>(std::clamp(v, -1e9, 1e9));
+}
+
 int StepIndex(std::string_view step) {
     static constexpr std::string_view kSteps = "CDEFGAB";
     if (step.empty()) {
@@ -160,7 +166,7 @@ private:
     }
 
     void ReadDirection(pugi::xml_node direction) {
-        const int staff = static_cast<int>(ChildNumber(direction, "staff"));
+        const int staff = ToInt(ChildNumber(direction, "staff"));
         for (pugi::xml_node type : direction.children()) {
             if (BaseNameOf(type) != "direction-type") {
                 continue;
@@ -171,7 +177,7 @@ private:
                 }
                 const std::string_view t = Trimmed(c.attribute("type").value());
                 const int size =
-                    c.attribute("size") ? static_cast<int>(LeadingNumber(c.attribute("size").value())) : 8;
+                    c.attribute("size") ? ToInt(LeadingNumber(c.attribute("size").value())) : 8;
                 int steps = std::clamp(size - 1, -21, 21);
                 m_part.octaveShifts[staff] = t == "stop" ? 0 : (t == "up" ? -steps : steps);
             }
@@ -190,14 +196,14 @@ private:
                 }
             } else if (name == "key") {
                 if (ChildNamed(c, "fifths")) {
-                    m_part.fifths = std::clamp(static_cast<int>(ChildNumber(c, "fifths")), -7, 7);
+                    m_part.fifths = std::clamp(ToInt(ChildNumber(c, "fifths")), -7, 7);
                 }
-                const int cancel = std::clamp(static_cast<int>(ChildNumber(c, "cancel")), -7, 7);
+                const int cancel = std::clamp(ToInt(ChildNumber(c, "cancel")), -7, 7);
                 change.key = true;
                 change.keyAccidentals = std::max(std::abs(m_part.fifths), std::abs(cancel));
             } else if (name == "time") {
-                const int beats = static_cast<int>(ChildNumber(c, "beats"));
-                const int beatType = static_cast<int>(ChildNumber(c, "beat-type"));
+                const int beats = ToInt(ChildNumber(c, "beats"));
+                const int beatType = ToInt(ChildNumber(c, "beat-type"));
                 if (beats > 0 && beatType > 0 && beats <= kMaxBeats && beatType <= kMaxBeatType) {
                     m_part.beats = beats;
                     m_part.beatType = beatType;
@@ -210,7 +216,7 @@ private:
                 }
             } else if (name == "clef") {
                 const int number = c.attribute("number")
-                                       ? static_cast<int>(LeadingNumber(c.attribute("number").value()))
+                                       ? ToInt(LeadingNumber(c.attribute("number").value()))
                                        : 1;
                 const std::string_view sign = Trimmed(ChildNamed(c, "sign").child_value());
                 m_part.clefs[number] = sign.empty() ? 'G' : sign.front();
@@ -394,7 +400,7 @@ ScoreModel ReadScoreModel(pugi::xml_node score) {
                     if (pugi::xml_node staves = ChildNamed(a, "staves")) {
                         part.staves = std::max(
                             part.staves,
-                            static_cast<int>(std::min(LeadingNumber(staves.child_value()), kMaxStaves)));
+                            ToInt(std::min(LeadingNumber(staves.child_value()), kMaxStaves)));
                     }
                 }
             }

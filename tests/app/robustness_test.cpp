@@ -256,6 +256,15 @@ TEST(Robustness, HostileNumbersInScoresGiveSaneResults) {
          nullptr},
         {"tempo 0 played", tempo("0"), playsAtTheBoxTempo},
         {"tempo 1e9 played", tempo("1000000000"), playsAtTheBoxTempo},
+        // Numbers past an int where the layout pass reads them as whole numbers.
+        {"clef, staff, staves, key, time and shift numbers of 1e300",
+         ScoreXml("<divisions>1</divisions><staves>-1e300</staves><key><fifths>-1e300</fifths>"
+                  "<cancel>1e300</cancel></key><time><beats>1e300</beats><beat-type>-1e300</beat-type></time>"
+                  "<clef number=\"19999999999\"><sign>G</sign></clef>",
+                  "<direction><direction-type><octave-shift type=\"down\" size=\"-1e300\"/></direction-type>"
+                  "<staff>1e300</staff></direction>" +
+                      four),
+         nullptr},
         {"time 0/0 and 1e9/1e9",
          ScoreXml("<divisions>1</divisions><time><beats>0</beats><beat-type>0</beat-type></time>"
                   "<time><beats>1000000000</beats><beat-type>1000000000</beat-type></time>",
