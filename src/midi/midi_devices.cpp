@@ -65,6 +65,37 @@ void InputLost(Form1& form, std::uint64_t opening) {
     }
 }
 
+/// An open output's device went away: every output open on that device is released here, on the
+/// window thread, and whoever listens is told once. A queue that is playing plays on unheard, so a
+/// playback or a guided run moves and ends as it would have. A report about an opening closed
+/// since is stale.
+void OutputLost(Form1& form, const MidiEvent& event) {
+    const std::shared_ptr<MidiOutput> output = form.midi.MIDIOutput1;
+    const std::shared_ptr<DirectMidiOut> direct = form.midi.MidiOutHandle;
+    const bool controlOpen = output && output->State() != 0;
+    const bool directOpen = direct && direct->IsOpen();
+    int device = 0;
+    if (event.flag == kLostOutputControl && controlOpen && output->Opening() == event.generation) {
+        device = output->Device();
+    } else if (event.flag == kLostDirectOutput && directOpen && direct->Opening() == event.generation) {
+        device = direct->Device();
+    } else {
+        return;
+    }
+    MidiLog(MidiLogLevel::Warning, "MIDI output " + std::to_string(device) + " has gone away");
+    if (controlOpen && output->Device() == device) {
+        output->Disconnect();
+    }
+    if (directOpen && direct->Device() == device) {
+        direct->Close();
+    }
+    if (output) {
+        if (const std::function<void()> listener = output->LostListener()) {
+            listener();
+        }
+    }
+}
+
 } // namespace
 
 void AttachMidiSystem(Form1& form, std::shared_ptr<MidiDriver> driver, std::shared_ptr<MidiClock> clock) {
@@ -75,7 +106,7 @@ void AttachMidiSystem(Form1& form, std::shared_ptr<MidiDriver> driver, std::shar
     midi.Events = std::make_shared<MidiEventSink>();
     midi.MIDIInput1 = std::make_shared<MidiInput>(driver, clock, midi.Events);
     midi.MIDIOutput1 = std::make_shared<MidiOutput>(driver, clock, midi.Events);
-    midi.MidiOutHandle = std::make_shared<DirectMidiOut>(driver);
+    midi.MidiOutHandle = std::make_shared<DirectMidiOut>(driver, midi.Events);
 }
 
 void frmMidi_Load(Form1& form) {
@@ -320,6 +351,9 @@ void DrainMidiEvents(Form1& form) {
             break;
         case MidiEventKind::InputLost:
             InputLost(form, event->generation);
+            break;
+        case MidiEventKind::OutputLost:
+            OutputLost(form, *event);
             break;
         }
     }

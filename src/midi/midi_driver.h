@@ -24,16 +24,23 @@ enum MidiResult : int {
 /// whole message on transports that deliver messages (ALSA, JACK), any run of bytes otherwise.
 using MidiBytesReceiver = std::function<void(const std::uint8_t* bytes, std::size_t count)>;
 
-/// An open input. Destroying it closes the device; once the destructor returns the receiver is
-/// never called again.
-class MidiInConnection {
+/// An open device of either direction, and how it tells its owner that it has gone.
+class MidiConnection {
 public:
-    virtual ~MidiInConnection() = default;
+    virtual ~MidiConnection() = default;
     /// Called at most once, on any thread, when the device goes away while open (unplugged, its
-    /// JACK client or server gone). The owner closes the connection on its own thread.
+    /// JACK client or server gone). The owner closes the connection on its own thread. A device that
+    /// went before anyone listened is reported to the first handler set, at once.
     void SetLostHandler(std::function<void()> lost) {
-        std::lock_guard<std::mutex> guard(m_lostMutex);
-        m_lost = std::move(lost);
+        {
+            std::lock_guard<std::mutex> guard(m_lostMutex);
+            if (!lost || !m_gone || m_told) {
+                m_lost = std::move(lost);
+                return;
+            }
+            m_told = true;
+        }
+        lost();
     }
 
 protected:
@@ -42,7 +49,12 @@ protected:
         std::function<void()> lost;
         {
             std::lock_guard<std::mutex> guard(m_lostMutex);
+            if (m_gone) {
+                return;
+            }
+            m_gone = true;
             lost = std::exchange(m_lost, nullptr);
+            m_told = lost != nullptr;
         }
         if (lost) {
             lost();
@@ -52,13 +64,18 @@ protected:
 private:
     std::mutex m_lostMutex;
     std::function<void()> m_lost;
+    bool m_gone = false; ///< the device has gone
+    bool m_told = false; ///< and a handler has heard it
 };
+
+/// An open input. Destroying it closes the device; once the destructor returns the receiver is
+/// never called again.
+class MidiInConnection : public MidiConnection {};
 
 /// An open output. Send may be called from any thread but not from two at once (the controls
 /// serialise their sends).
-class MidiOutConnection {
+class MidiOutConnection : public MidiConnection {
 public:
-    virtual ~MidiOutConnection() = default;
     /// Sends one whole message; false when the device refused it (gone, full).
     virtual bool Send(const std::uint8_t* bytes, std::size_t count) = 0;
 };

@@ -13,12 +13,18 @@ enum class MidiEventKind {
     OutputFlag,   ///< a flagged queued message has been sent (the output control's event 10)
     QueueEnded,   ///< the output queue has been played to its end (event 12)
     InputLost,    ///< the open input device has gone away
+    OutputLost,   ///< an open output device has gone away (flag: which output, kLostOutput...)
 };
+
+/// OutputLost's flag: which of the two outputs lost its device.
+inline constexpr std::int32_t kLostOutputControl = 0;
+inline constexpr std::int32_t kLostDirectOutput = 1;
 
 struct MidiEvent {
     MidiEventKind kind = MidiEventKind::InputWaiting;
-    std::int32_t flag = 0;        ///< OutputFlag: the message's event flag
-    std::uint64_t generation = 0; ///< output events: the queue run that sent them; InputLost: the opening
+    std::int32_t flag = 0; ///< OutputFlag: the message's event flag
+    /// OutputFlag, QueueEnded: the queue run that sent them; InputLost, OutputLost: the opening
+    std::uint64_t generation = 0;
 };
 
 /// Where the device and queue threads leave their events for the window thread. Any thread may

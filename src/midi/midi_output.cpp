@@ -4,7 +4,7 @@ namespace scorvia {
 
 MidiOutput::MidiOutput(std::shared_ptr<MidiDriver> driver, std::shared_ptr<MidiClock> clock,
                        std::shared_ptr<MidiEventSink> events)
-    : m_driver(std::move(driver)),
+    : m_driver(std::move(driver)), m_events(events),
       m_scheduler(std::move(clock), std::move(events), [this](const MidiMessage& message) {
           if (message.status != kSystemReset) {
               std::lock_guard<std::mutex> guard(m_connectionMutex);
@@ -37,13 +37,29 @@ int MidiOutput::Open() {
         return opened.result == kMidiOk ? kMidiError : opened.result;
     }
     m_connection = std::move(opened.connection);
+    const std::uint64_t opening = ++m_opening;
+    m_connection->SetLostHandler([events = std::weak_ptr<MidiEventSink>(m_events), opening] {
+        if (auto sink = events.lock()) {
+            sink->Post({MidiEventKind::OutputLost, kLostOutputControl, opening});
+        }
+    });
     return kMidiOk;
 }
 
 void MidiOutput::Close() {
     m_scheduler.Stop();
-    std::lock_guard<std::mutex> guard(m_connectionMutex);
-    m_connection.reset();
+    Disconnect();
+}
+
+void MidiOutput::Disconnect() {
+    std::unique_ptr<MidiOutConnection> connection;
+    {
+        std::lock_guard<std::mutex> guard(m_connectionMutex);
+        connection = std::move(m_connection);
+    }
+    if (connection) {
+        connection->SetLostHandler(nullptr);
+    }
 }
 
 void MidiOutput::Reset() {
@@ -91,6 +107,7 @@ bool MidiOutput::SendLocked(const MidiMessage& message) {
 
 int DirectMidiOut::Open(int device) {
     m_connection.reset();
+    m_device = device;
     if (!m_driver) {
         return kMidiNoDriver;
     }
@@ -99,6 +116,12 @@ int DirectMidiOut::Open(int device) {
         return opened.result == kMidiOk ? kMidiError : opened.result;
     }
     m_connection = std::move(opened.connection);
+    const std::uint64_t opening = ++m_opening;
+    m_connection->SetLostHandler([events = std::weak_ptr<MidiEventSink>(m_events), opening] {
+        if (auto sink = events.lock()) {
+            sink->Post({MidiEventKind::OutputLost, kLostDirectOutput, opening});
+        }
+    });
     return kMidiOk;
 }
 

@@ -5,6 +5,7 @@
 #include "midi/midi_event_sink.h"
 #include "midi/output_scheduler.h"
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -33,6 +34,9 @@ public:
     int Open();
     /// Stops the queue and releases the device.
     void Close();
+    /// Releases the device but lets the queue play on, unheard, with its events: what is left when
+    /// the device goes away mid-playback, so the playback still moves and ends as it would.
+    void Disconnect();
     /// Stops the queue and sends all-notes-off on every channel.
     void Reset();
     /// Plays the queue, times counted from now.
@@ -54,31 +58,49 @@ public:
 
     OutputScheduler& Scheduler() { return m_scheduler; }
 
+    /// Window thread: told after the output has been released because its device went away.
+    void SetLostListener(std::function<void()> listener) { m_lostListener = std::move(listener); }
+    const std::function<void()>& LostListener() const { return m_lostListener; }
+    /// Which opening of a device this is (counted from 1); a report of a lost device names it.
+    std::uint64_t Opening() const { return m_opening; }
+
 private:
     bool SendLocked(const MidiMessage& message);
 
     std::shared_ptr<MidiDriver> m_driver;
+    std::shared_ptr<MidiEventSink> m_events;
     int m_device = -1;
+    std::uint64_t m_opening = 0;
+    std::function<void()> m_lostListener;
     mutable std::mutex m_connectionMutex;
     std::unique_ptr<MidiOutConnection> m_connection;
     OutputScheduler m_scheduler; ///< last: its thread stops before the connection goes
 };
 
 /// The directly opened output for single short messages (buzzer, count-in, metronome): opened on a
-/// device number like the output control, used on the window thread only.
+/// device number like the output control, used on the window thread only. A device that goes away
+/// posts OutputLost (kLostDirectOutput) to `events`.
 class DirectMidiOut {
 public:
-    explicit DirectMidiOut(std::shared_ptr<MidiDriver> driver) : m_driver(std::move(driver)) {}
+    explicit DirectMidiOut(std::shared_ptr<MidiDriver> driver,
+                           std::shared_ptr<MidiEventSink> events = nullptr)
+        : m_driver(std::move(driver)), m_events(std::move(events)) {}
 
     /// Closes what is open and opens `device` (−1 the mapper); a MidiResult code.
     int Open(int device);
     void Close() { m_connection.reset(); }
     bool IsOpen() const { return m_connection != nullptr; }
+    /// The device last opened.
+    int Device() const { return m_device; }
+    std::uint64_t Opening() const { return m_opening; }
     /// Sends a packed short message (status in the low byte); nothing when closed.
     void ShortMsg(std::uint32_t packed);
 
 private:
     std::shared_ptr<MidiDriver> m_driver;
+    std::shared_ptr<MidiEventSink> m_events;
+    int m_device = -1;
+    std::uint64_t m_opening = 0;
     std::unique_ptr<MidiOutConnection> m_connection;
 };
 

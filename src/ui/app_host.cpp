@@ -44,6 +44,11 @@ AppHost::AppHost(Form1& form, std::shared_ptr<MidiDriver> driver, std::shared_pt
             prompter().MessageBox(kInputLostMessage, "Scorvia", PromptButtons::Ok, PromptIcon::Warning);
         });
     }
+    if (m_form.midi.MIDIOutput1) {
+        m_form.midi.MIDIOutput1->SetLostListener([this] {
+            prompter().MessageBox(kOutputLostMessage, "Scorvia", PromptButtons::Ok, PromptIcon::Warning);
+        });
+    }
     // Device threads wake the window thread; each drain runs the handlers and repaints the window.
     m_pump = std::make_unique<MidiEventPump>(m_form);
     QObject::connect(m_pump.get(), &MidiEventPump::drained, m_pump.get(), [this] {
@@ -65,6 +70,9 @@ AppHost::~AppHost() {
     m_form.midi.OutputEvent12 = nullptr;
     if (m_form.midi.MIDIInput1) {
         m_form.midi.MIDIInput1->SetLostListener(nullptr);
+    }
+    if (m_form.midi.MIDIOutput1) {
+        m_form.midi.MIDIOutput1->SetLostListener(nullptr);
     }
     m_form.view.Picture1 = nullptr;
 }

@@ -26,6 +26,12 @@ inline constexpr const char* kInputLostMessage =
     "computer keyboard and the on-screen piano still play, and the keyboard can be chosen again "
     "with the MIDI devices button once it is back.";
 
+/// What the window says when the MIDI output device goes away.
+inline constexpr const char* kOutputLostMessage =
+    "The MIDI output device has been disconnected. The score and the results of the run are kept; "
+    "what is playing goes on without sound, and an output can be chosen again with the MIDI devices "
+    "button.";
+
 /// The program's window host: paints the score pictures, talks to the MIDI devices and shows the
 /// dialogs the window's procedures ask for. Lives on the GUI thread with the window it serves.
 class AppHost : public WindowHost {

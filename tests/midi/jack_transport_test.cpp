@@ -4,6 +4,7 @@
 #include "midi/midi_devices.h"
 #include "midi/midi_input.h"
 #include "midi/midi_output.h"
+#include "midi/rtmidi/rtmidi_driver.h"
 #include "midi/sounding_notes.h"
 #include "midi/system_midi_driver.h"
 #include "state/form1.h"
@@ -133,7 +134,9 @@ bool JackServerAnswers() {
     return true;
 }
 
-/// Scorvia's window on the JACK system with both devices on the keyboard's ports.
+/// Scorvia's window on the JACK system with its input on the keyboard's keys and its output on the
+/// monitor's port (the keyboard's own, unless another client is given). Without a driver of its
+/// own it uses the program's MIDI system on JACK.
 struct JackWindow {
     Form1 form;
     std::shared_ptr<SystemMidiDriver> driver;
@@ -141,19 +144,28 @@ struct JackWindow {
     std::vector<std::int32_t> flags;
     int ends = 0;
     int inputsLost = 0;
+    int outputsLost = 0;
 
-    explicit JackWindow(const JackKeyboard& keyboard) {
-        SystemMidiDriver::Options options;
-        options.api = SystemMidiDriver::Api::Jack;
-        options.startAudio = false;
-        driver = std::make_shared<SystemMidiDriver>(options);
-        AttachMidiSystem(form, driver);
+    explicit JackWindow(const JackKeyboard& keyboard, std::shared_ptr<MidiDriver> other = nullptr,
+                        const JackKeyboard* monitor = nullptr) {
+        if (!other) {
+            SystemMidiDriver::Options options;
+            options.api = SystemMidiDriver::Api::Jack;
+            options.startAudio = false;
+            driver = std::make_shared<SystemMidiDriver>(options);
+            other = driver;
+        }
+        if (!monitor) {
+            monitor = &keyboard;
+        }
+        AttachMidiSystem(form, other);
         form.midi.ProcessNotes = [this](std::int32_t n, std::int32_t v, std::int32_t t) {
             notes.push_back({n, v, t});
         };
         form.midi.OutputEvent10 = [this](std::int32_t flag) { flags.push_back(flag); };
         form.midi.OutputEvent12 = [this] { ++ends; };
         form.midi.MIDIInput1->SetLostListener([this] { ++inputsLost; });
+        form.midi.MIDIOutput1->SetLostListener([this] { ++outputsLost; });
         Image6_Click(form, [&] {
             const auto& ins = form.midi.frmMidi.lstMidiIn.items;
             const auto& outs = form.midi.frmMidi.lstMidiOut.items;
@@ -161,7 +173,7 @@ struct JackWindow {
                                       std::find(ins.begin(), ins.end(), keyboard.KeysPort()) - ins.begin()));
             lstMidiOut_Click(form,
                              static_cast<std::int32_t>(
-                                 std::find(outs.begin(), outs.end(), keyboard.MonitorPort()) - outs.begin()));
+                                 std::find(outs.begin(), outs.end(), monitor->MonitorPort()) - outs.begin()));
             lblOK_Click(form);
         });
         SetMidiInputEvents(form, true);
@@ -244,13 +256,71 @@ TEST_F(JackTransport, KeyboardThatLeavesIsClosedAndReportedOnce) {
     m_keyboard.Play({0x90, 60, 100});
     ASSERT_TRUE(window.RunUntil([&] { return window.notes.size() == 1; }));
     m_keyboard.Close();
-    ASSERT_TRUE(window.RunUntil([&] { return window.inputsLost == 1; }));
+    // The output was on the same client: it goes too.
+    ASSERT_TRUE(window.RunUntil([&] { return window.inputsLost == 1 && window.outputsLost == 1; }));
     EXPECT_EQ(window.form.midi.MIDIInput1->State(), 0);
+    EXPECT_EQ(window.form.midi.MIDIOutput1->State(), 0);
     EXPECT_EQ(window.notes.size(), 1u);
     // Opening it again (the dialog's OK) finds no such device; nothing more is reported.
     OpenMidiINDeviceEX(window.form);
     window.RunUntil([] { return false; }, std::chrono::seconds(1));
     EXPECT_EQ(window.inputsLost, 1);
+    EXPECT_EQ(window.outputsLost, 1);
+}
+
+TEST_F(JackTransport, OutputThatLeavesMidPlaybackIsReleasedAndThePlaybackPlaysOn) {
+    JackKeyboard synth; // another client, as a sound module would be
+    ASSERT_TRUE(synth.Open());
+    JackWindow window(m_keyboard, nullptr, &synth);
+    int tries = 0;
+    ASSERT_TRUE(window.RunUntil([&] {
+        if (tries++ % 20 == 0) {
+            m_keyboard.Play(JackKeyboard::kPrimer); // echoed from the keyboard to the synth
+        }
+        return synth.PrimersReceived() > 0;
+    }));
+    MidiOutput& output = *window.form.midi.MIDIOutput1;
+    for (int i = 0; i < 6; ++i) {
+        QueuedMidiMessage queued;
+        queued.timeMs = i * 150;
+        queued.eventFlag = 1;
+        queued.message.status = 0x95;
+        queued.message.data1 = static_cast<std::uint8_t>(60 + i);
+        queued.message.data2 = 90;
+        output.Enqueue(queued);
+    }
+    output.Start();
+    ASSERT_TRUE(window.RunUntil([&] { return !synth.Received().empty(); }));
+    synth.Close();
+    ASSERT_TRUE(window.RunUntil([&] { return window.outputsLost == 1; }));
+    EXPECT_EQ(output.State(), 0);
+    // The playback runs to its end with every event, and the keyboard still plays into the window.
+    ASSERT_TRUE(window.RunUntil([&] { return window.ends == 1; }));
+    EXPECT_EQ(window.flags.size(), 6u);
+    m_keyboard.Play({0x90, 60, 100});
+    ASSERT_TRUE(window.RunUntil([&] { return window.notes.size() == 1; }));
+    EXPECT_EQ(window.inputsLost, 0);
+    EXPECT_EQ(window.outputsLost, 1);
+}
+
+// The ALSA sequencer says nothing when a port goes away; the same library over JACK is as quiet,
+// so this shows the watch of the open ports finding them gone.
+TEST_F(JackTransport, PortsOpenThroughRtMidiThatLeaveAreFoundGoneByTheirWatch) {
+    auto rtmidi = std::make_shared<RtMidiDriver>("Scorvia", RtMidiDriver::System::Jack);
+    JackWindow window(m_keyboard, rtmidi);
+    ASSERT_EQ(window.form.midi.MIDIInput1->State(), 2);
+    ASSERT_EQ(window.form.midi.MIDIOutput1->State(), 1);
+    ASSERT_TRUE(window.Prime(m_keyboard));
+    m_keyboard.Play({0x90, 60, 100});
+    ASSERT_TRUE(window.RunUntil([&] { return window.notes.size() == 1; }));
+    window.RunUntil([] { return false; }, 2s); // several looks that find both ports
+    EXPECT_EQ(window.inputsLost + window.outputsLost, 0);
+
+    m_keyboard.Close();
+    ASSERT_TRUE(window.RunUntil([&] { return window.inputsLost == 1 && window.outputsLost == 1; }));
+    EXPECT_EQ(window.form.midi.MIDIInput1->State(), 0);
+    EXPECT_EQ(window.form.midi.MIDIOutput1->State(), 0);
+    EXPECT_EQ(window.notes.size(), 1u);
 }
 
 TEST_F(JackTransport, MalformedPacketsAreDroppedAndNothingIsHandledTwice) {
@@ -435,9 +505,10 @@ TEST(JackServerDeath, WindowGoesOnWhenTheServerDiesMidRun) {
         window.form.midi.MIDIOutput1->Enqueue(queued);
         window.form.midi.MIDIOutput1->Start();
         EXPECT_TRUE(window.RunUntil([&] { return window.ends == 1; }));
-        // The keyboard's input is closed and the window told, once.
-        EXPECT_TRUE(window.RunUntil([&] { return window.inputsLost == 1; }));
+        // The keyboard's input and the output are closed and the window told, once each.
+        EXPECT_TRUE(window.RunUntil([&] { return window.inputsLost == 1 && window.outputsLost == 1; }));
         EXPECT_EQ(window.form.midi.MIDIInput1->State(), 0);
+        EXPECT_EQ(window.form.midi.MIDIOutput1->State(), 0);
         // The device dialog looks for the server again while the old connections are still open.
         Image6_Click(window.form, nullptr);
         EXPECT_EQ(window.form.midi.frmMidi.lstMidiOut.items, (std::vector<std::string>{"MIDI Mapper"}));

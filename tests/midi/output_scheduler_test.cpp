@@ -1,5 +1,6 @@
 #include "midi_test_support.h"
 
+#include "midi/midi_devices.h"
 #include "midi/midi_event_sink.h"
 
 #include <gtest/gtest.h>
@@ -157,6 +158,35 @@ TEST(OutputQueue, RunsOnTheSteadyClock) {
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(sent[static_cast<std::size_t>(i)].bytes[1], 60 + i);
     }
+}
+
+TEST(OutputQueue, OutputUnpluggedMidPlaybackIsReleasedAndToldOnceWhileThePlaybackPlaysOnToItsEnd) {
+    QueueWindow window;
+    window.form.midi.MidiOutDevice = 1; // Loopback Out 1, for the queue and the direct output
+    OpenMidiOUTDeviceEX(window.form);
+    device_Click(window.form, window.prompter, 0);
+    int lost = 0;
+    window.Output().SetLostListener([&] { ++lost; });
+    window.Output().Enqueue(Timed(0, 0x95, 60, 1));
+    window.Output().Enqueue(Timed(50, 0x95, 62, 1));
+    window.Output().Enqueue(Timed(100, 0x95, 64, 1));
+    window.driver->ClearSent();
+    window.Start();
+    EXPECT_EQ(window.Sent(), (std::vector<std::string>{"95 3C 50"}));
+
+    window.driver->Unplug();
+    DrainMidiEvents(window.form);
+    EXPECT_EQ(lost, 1) << "both outputs on the device went: one report";
+    EXPECT_EQ(window.Output().State(), 0);
+    EXPECT_FALSE(window.form.midi.MidiOutHandle->IsOpen());
+    EXPECT_TRUE(window.prompter.shown.empty());
+
+    window.driver->ClearSent();
+    window.AdvanceTo(200);
+    EXPECT_EQ(window.events, (std::vector<std::string>{"flag 1", "flag 1", "flag 1", "end"}))
+        << "the playback moves and ends as it would have";
+    EXPECT_TRUE(window.Sent().empty());
+    EXPECT_EQ(lost, 1);
 }
 
 } // namespace

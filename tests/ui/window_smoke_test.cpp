@@ -6,6 +6,7 @@
 #include "midi/loopback/loopback_driver.h"
 #include "midi/midi_devices.h"
 #include "midi/midi_input.h"
+#include "midi/midi_output.h"
 #include "state/form1.h"
 #include "ui/app_host.h"
 #include "ui/exercise_control.h"
@@ -31,6 +32,8 @@
 #include "gui_test_support.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <functional>
 #include <memory>
@@ -426,6 +429,38 @@ TEST(WindowSmoke, KeyboardUnpluggedMidRunIsClosedAndTheRunKeepsItsScoreAndCounte
     EXPECT_FALSE(w.form->run.RunActive);
     EXPECT_EQ(w.Text("lblCorrect"), "3");
     EXPECT_EQ(w.prompter.shown.size(), 1u);
+}
+
+TEST(WindowSmoke, OutputUnpluggedMidPlaybackIsClosedAndSaidAndThePlaybackEnds) {
+    SmokeWindow w;
+    ASSERT_TRUE(WaitFor([&] { return w.form->Activated; }));
+    w.window->OpenScore(SCORVIA_SOURCE_DIR "/tests/ui/fixtures/scale.xml");
+    ASSERT_TRUE(w.form->ScoreLoaded);
+    VScroll1_Change(*w.form, 260);
+    w.form->midi.MidiOutDevice = 1; // the loopback output rather than the built-in synthesizer
+    w.driver->ClearSent();
+    w.window->ToolbarAction("PLAY")->trigger();
+    ASSERT_TRUE(w.form->PlaybackActive);
+    const auto noteOnsHeard = [&] {
+        int count = 0;
+        for (const auto& m : w.driver->SentMessages()) {
+            count += m.device == 0 && m.bytes.size() == 3 && (m.bytes[0] & 0xF0) == 0x90 && m.bytes[2] > 0;
+        }
+        return count;
+    };
+    ASSERT_TRUE(WaitFor([&] { return noteOnsHeard() >= 2; }, 3000));
+
+    w.driver->Unplug();
+    ASSERT_TRUE(WaitFor([&] {
+        return std::count(w.prompter.shown.begin(), w.prompter.shown.end(), kOutputLostMessage) == 1;
+    }));
+    EXPECT_EQ(w.form->midi.MIDIOutput1->State(), 0);
+    // The playback goes on unheard to its end, and the score stays.
+    ASSERT_TRUE(WaitFor([&] { return w.form->run.Stopped && !w.form->PlaybackActive; }, 8000));
+    EXPECT_TRUE(w.form->ScoreLoaded);
+    EXPECT_EQ(w.Text("lblScoreName"), "scale");
+    EXPECT_EQ(std::count(w.prompter.shown.begin(), w.prompter.shown.end(), kOutputLostMessage), 1);
+    EXPECT_LT(noteOnsHeard(), 8) << "the rest of the playback was not heard";
 }
 
 TEST(WindowSmoke, PlaybackFromTheToolbarSoundsTheScoreEndsAndExports) {

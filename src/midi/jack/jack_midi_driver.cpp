@@ -37,11 +37,12 @@ class JackPortClient {
 public:
     ~JackPortClient() { Close(); }
 
-    /// Called on a JACK thread when the server shuts down.
-    void OnShutdown(std::function<void()> shutdown) { m_shutdown = std::move(shutdown); }
+    /// Called on a JACK thread when the device has gone: the server shut down, or, once Connect
+    /// succeeded, the other client's port (and with it the connection) went away.
+    void OnGone(std::function<void()> gone) { m_gone = std::move(gone); }
 
     bool Open(const std::string& clientName, const char* portName, bool input, JackProcessCallback process,
-              void* self, JackPortConnectCallback connected = nullptr) {
+              void* self) {
         m_client = OpenClient(clientName);
         if (!m_client) {
             return false;
@@ -53,9 +54,7 @@ public:
         }
         jack_set_process_callback(m_client, process, self);
         jack_on_shutdown(m_client, &JackPortClient::Shutdown, this);
-        if (connected) {
-            jack_set_port_connect_callback(m_client, connected, self); // only before activating
-        }
+        jack_set_port_connect_callback(m_client, &JackPortClient::Connected, this); // only before activating
         if (jack_activate(m_client) != 0) {
             return false;
         }
@@ -65,11 +64,14 @@ public:
 
     bool Connect(const std::string& other, bool input) {
         const char* ours = jack_port_name(m_port);
-        return input ? jack_connect(m_client, other.c_str(), ours) == 0
-                     : jack_connect(m_client, ours, other.c_str()) == 0;
+        const bool connected = input ? jack_connect(m_client, other.c_str(), ours) == 0
+                                     : jack_connect(m_client, ours, other.c_str()) == 0;
+        m_connected.store(connected);
+        return connected;
     }
 
     void Close() {
+        m_connected.store(false); // closing disconnects too: that is no lost device
         if (!m_client) {
             return;
         }
@@ -94,8 +96,22 @@ private:
         auto* client = static_cast<JackPortClient*>(self);
         client->m_dead.store(true);
         MidiLog(MidiLogLevel::Warning, "jack: the server has shut down");
-        if (client->m_shutdown) {
-            client->m_shutdown();
+        if (client->m_gone) {
+            client->m_gone();
+        }
+    }
+
+    // JACK's notification thread: the other client closing takes its port, and the connection to
+    // ours, away.
+    static void Connected(jack_port_id_t a, jack_port_id_t b, int connect, void* self) {
+        auto* client = static_cast<JackPortClient*>(self);
+        jack_port_t* ours = client->m_port;
+        if (connect != 0 || !client->m_connected.load() || !ours || !client->m_client) {
+            return;
+        }
+        if ((jack_port_by_id(client->m_client, a) == ours || jack_port_by_id(client->m_client, b) == ours) &&
+            jack_port_connected(ours) == 0 && client->m_gone) {
+            client->m_gone();
         }
     }
 
@@ -103,46 +119,24 @@ private:
     jack_port_t* m_port = nullptr;
     bool m_active = false;
     std::atomic<bool> m_dead{false};
-    std::function<void()> m_shutdown;
+    std::atomic<bool> m_connected{false}; ///< set once the other port is connected
+    std::function<void()> m_gone;
 };
 
 class JackInConnection final : public MidiInConnection {
 public:
     explicit JackInConnection(MidiBytesReceiver receiver) : m_receiver(std::move(receiver)) {}
-    ~JackInConnection() override {
-        m_connected.store(false); // closing disconnects too: that is no lost device
-        m_client.Close();
-    }
+    ~JackInConnection() override { m_client.Close(); }
 
     int Open(const std::string& clientName, const std::string& source) {
-        m_client.OnShutdown([this] { ReportLost(); });
-        if (!m_client.Open(clientName, "Midi In", true, &JackInConnection::Process, this,
-                           &JackInConnection::Connected)) {
+        m_client.OnGone([this] { ReportLost(); });
+        if (!m_client.Open(clientName, "Midi In", true, &JackInConnection::Process, this)) {
             return kMidiError;
         }
-        if (!m_client.Connect(source, true)) {
-            return kMidiBadDevice;
-        }
-        m_connected.store(true);
-        return kMidiOk;
+        return m_client.Connect(source, true) ? kMidiOk : kMidiBadDevice;
     }
 
 private:
-    // JACK's notification thread: the keyboard's client closing takes its port, and the
-    // connection to ours, away.
-    static void Connected(jack_port_id_t a, jack_port_id_t b, int connect, void* self) {
-        auto* connection = static_cast<JackInConnection*>(self);
-        jack_port_t* ours = connection->m_client.Port();
-        jack_client_t* client = connection->m_client.Client();
-        if (connect != 0 || !connection->m_connected.load() || !ours || !client) {
-            return;
-        }
-        if ((jack_port_by_id(client, a) == ours || jack_port_by_id(client, b) == ours) &&
-            jack_port_connected(ours) == 0) {
-            connection->ReportLost();
-        }
-    }
-
     static int Process(jack_nframes_t frames, void* self) {
         auto* connection = static_cast<JackInConnection*>(self);
         void* buffer = jack_port_get_buffer(connection->m_client.Port(), frames);
@@ -157,8 +151,7 @@ private:
     }
 
     MidiBytesReceiver m_receiver;
-    std::atomic<bool> m_connected{false}; ///< set once the source is connected
-    JackPortClient m_client;              ///< last: closed before the receiver goes
+    JackPortClient m_client; ///< last: closed before the receiver goes
 };
 
 class JackOutConnection final : public MidiOutConnection {
@@ -170,6 +163,7 @@ public:
     }
 
     int Open(const std::string& clientName, const std::string& destination) {
+        m_client.OnGone([this] { ReportLost(); });
         if (!m_ring || !m_client.Open(clientName, "Midi Out", false, &JackOutConnection::Process, this)) {
             return kMidiError;
         }

@@ -22,11 +22,21 @@ class LoopbackMidiDriver::OutConnection final : public MidiOutConnection {
 public:
     OutConnection(LoopbackMidiDriver& driver, int device, int id)
         : m_driver(driver), m_device(device), m_id(id) {}
+    ~OutConnection() override {
+        std::lock_guard<std::mutex> play(m_driver.m_playMutex);
+        std::lock_guard<std::mutex> guard(m_driver.m_mutex);
+        m_driver.m_outConnections.erase(this);
+    }
     bool Send(const std::uint8_t* bytes, std::size_t count) override {
         std::lock_guard<std::mutex> guard(m_driver.m_mutex);
+        if (m_device >= m_driver.m_outputs) {
+            return false; // unplugged
+        }
         m_driver.m_sent.push_back({m_device, m_id, std::vector<std::uint8_t>(bytes, bytes + count)});
         return true;
     }
+    int Device() const { return m_device; }
+    void Lost() { ReportLost(); }
 
 private:
     LoopbackMidiDriver& m_driver;
@@ -92,7 +102,9 @@ MidiOpened<MidiOutConnection> LoopbackMidiDriver::OpenOutput(int device) {
         return {nullptr, kMidiBadDevice};
     }
     m_openings.push_back("out:" + std::to_string(device));
-    return {std::make_unique<OutConnection>(*this, device, m_nextConnection++), kMidiOk};
+    auto connection = std::make_unique<OutConnection>(*this, device, m_nextConnection++);
+    m_outConnections.insert(connection.get());
+    return {std::move(connection), kMidiOk};
 }
 
 bool LoopbackMidiDriver::Play(int device, const std::vector<std::uint8_t>& bytes) {
@@ -134,14 +146,21 @@ void LoopbackMidiDriver::Unplug() {
     // The play lock keeps open inputs from closing while they hear that they are gone.
     std::lock_guard<std::mutex> play(m_playMutex);
     std::set<InConnection*> open;
+    std::set<OutConnection*> openOutputs;
     {
         std::lock_guard<std::mutex> guard(m_mutex);
         m_inputs = 0;
         m_outputs = 0;
         open = m_inConnections;
+        openOutputs = m_outConnections;
     }
     for (InConnection* connection : open) {
         connection->Lost();
+    }
+    for (OutConnection* connection : openOutputs) {
+        if (connection->Device() >= 0) { // the mapper stays
+            connection->Lost();
+        }
     }
 }
 

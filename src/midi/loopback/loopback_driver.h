@@ -42,8 +42,8 @@ public:
 
     /// Makes opening `device` fail with `result` (outputs −1.. when `output`).
     void FailOpen(bool output, int device, int result);
-    /// Takes the devices away, as when the cable is pulled: lists shrink, and open inputs fall
-    /// silent and report themselves lost.
+    /// Takes the devices away, as when the cable is pulled: lists shrink, and open inputs and
+    /// outputs (the mapper stays) fall silent and report themselves lost.
     void Unplug();
 
 private:
@@ -56,6 +56,7 @@ private:
     int m_nextConnection = 1;
     std::map<int, MidiBytesReceiver> m_openInputs;
     std::set<InConnection*> m_inConnections;
+    std::set<OutConnection*> m_outConnections;
     std::map<std::pair<bool, int>, int> m_failures;
     std::vector<Sent> m_sent;
     std::vector<std::string> m_openings;

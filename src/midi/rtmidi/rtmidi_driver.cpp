@@ -4,6 +4,7 @@
 #include <unistd.h>
 #endif
 
+#include "midi/device_watch.h"
 #include "midi/midi_log.h"
 #include "midi/system_env.h"
 
@@ -38,11 +39,31 @@ template <class Port> int FindPort(Port& port, const std::string& name) {
     return -1;
 }
 
+// Watches for `name` among the ports `lister` (a client of its own, used only by the watch) sees.
+template <class Port>
+std::unique_ptr<DeviceWatch> WatchPort(std::unique_ptr<Port> lister, std::string name,
+                                       std::function<void()> gone) {
+    if (!lister) {
+        return nullptr;
+    }
+    std::shared_ptr<Port> shared = std::move(lister);
+    return std::make_unique<DeviceWatch>(
+        [shared, name = std::move(name)] {
+            try {
+                return FindPort(*shared, name) >= 0;
+            } catch (const RtMidiError&) {
+                return false; // the MIDI system itself has gone
+            }
+        },
+        std::move(gone));
+}
+
 class RtInConnection final : public MidiInConnection {
 public:
     RtInConnection(std::unique_ptr<RtMidiIn> port, MidiBytesReceiver receiver)
         : m_port(std::move(port)), m_receiver(std::move(receiver)) {}
     ~RtInConnection() override {
+        m_watch.reset(); // no look at the port list while it closes
         // Closing the port stops the device thread before the receiver goes away.
         try {
             m_port->cancelCallback();
@@ -54,6 +75,10 @@ public:
     }
 
     void Start() { m_port->setCallback(&RtInConnection::Callback, this); }
+    /// The system says nothing when the port goes away, so the port list is looked at instead.
+    void Watch(std::unique_ptr<RtMidiIn> lister, std::string name) {
+        m_watch = WatchPort(std::move(lister), std::move(name), [this] { ReportLost(); });
+    }
 
 private:
     static void Callback(double, std::vector<unsigned char>* message, void* self) {
@@ -64,12 +89,14 @@ private:
 
     std::unique_ptr<RtMidiIn> m_port;
     MidiBytesReceiver m_receiver;
+    std::unique_ptr<DeviceWatch> m_watch;
 };
 
 class RtOutConnection final : public MidiOutConnection {
 public:
     explicit RtOutConnection(std::unique_ptr<RtMidiOut> port) : m_port(std::move(port)) {}
     ~RtOutConnection() override {
+        m_watch.reset();
         try {
             m_port->closePort();
         } catch (const RtMidiError& error) {
@@ -86,8 +113,13 @@ public:
         }
     }
 
+    void Watch(std::unique_ptr<RtMidiOut> lister, std::string name) {
+        m_watch = WatchPort(std::move(lister), std::move(name), [this] { ReportLost(); });
+    }
+
 private:
     std::unique_ptr<RtMidiOut> m_port;
+    std::unique_ptr<DeviceWatch> m_watch;
 };
 
 template <class Port> std::unique_ptr<Port> MakePort(int api, const std::string& clientName) {
@@ -96,15 +128,28 @@ template <class Port> std::unique_ptr<Port> MakePort(int api, const std::string&
     return port;
 }
 
+// A client of its own for the watch of an open port; without one the port goes unwatched.
+template <class Port> std::unique_ptr<Port> MakeLister(int api, const std::string& clientName) {
+    try {
+        return MakePort<Port>(api, clientName + "-watch");
+    } catch (const RtMidiError& error) {
+        MidiLog(MidiLogLevel::Warning, "rtmidi: the open port is not watched: " + error.getMessage());
+        return nullptr;
+    }
+}
+
 } // namespace
 
-RtMidiDriver::RtMidiDriver(std::string clientName) : m_clientName(std::move(clientName)) {
+RtMidiDriver::RtMidiDriver(std::string clientName, System system) : m_clientName(std::move(clientName)) {
     PrepareSoundSystems();
 #if defined(__linux__)
     m_api = RtMidi::LINUX_ALSA;
 #else
     m_api = RtMidi::UNSPECIFIED;
 #endif
+    if (system == System::Jack) {
+        m_api = RtMidi::UNIX_JACK;
+    }
 }
 
 RtMidiDriver::~RtMidiDriver() = default;
@@ -219,6 +264,7 @@ MidiOpened<MidiInConnection> RtMidiDriver::OpenInput(int device, MidiBytesReceiv
         if (!raw->isPortOpen()) {
             return {nullptr, kMidiError};
         }
+        connection->Watch(MakeLister<RtMidiIn>(m_api, m_clientName), *name);
         return {std::move(connection), kMidiOk};
     } catch (const RtMidiError& error) {
         MidiLog(MidiLogLevel::Warning, "rtmidi: " + error.getMessage());
@@ -247,7 +293,9 @@ MidiOpened<MidiOutConnection> RtMidiDriver::OpenOutput(int device) {
         if (!port->isPortOpen()) {
             return {nullptr, kMidiError};
         }
-        return {std::make_unique<RtOutConnection>(std::move(port)), kMidiOk};
+        auto connection = std::make_unique<RtOutConnection>(std::move(port));
+        connection->Watch(MakeLister<RtMidiOut>(m_api, m_clientName), *name);
+        return {std::move(connection), kMidiOk};
     } catch (const RtMidiError& error) {
         MidiLog(MidiLogLevel::Warning, "rtmidi: " + error.getMessage());
         return {nullptr, kMidiError};

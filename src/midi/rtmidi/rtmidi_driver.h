@@ -11,10 +11,14 @@ namespace scorvia {
 /// elsewhere. Without a sequencer (creating the client throws) it lists no devices. Its own ports
 /// are left out of the lists (opening one would feed the output back into the input). Devices are
 /// opened by the name the last listing gave, so a port list that changed in between cannot open
-/// some other device.
+/// some other device. The system tells nobody when an open port goes away, so each open port is
+/// watched (DeviceWatch) and reports itself lost once it has left the port list.
 class RtMidiDriver final : public MidiDriver {
 public:
-    explicit RtMidiDriver(std::string clientName = "Scorvia");
+    /// The platform's own MIDI system, or a JACK server through the same library.
+    enum class System { Native, Jack };
+
+    explicit RtMidiDriver(std::string clientName = "Scorvia", System system = System::Native);
     ~RtMidiDriver() override;
 
     /// True when the MIDI system answers (creating a client succeeds); asked afresh each time.
