@@ -2,13 +2,13 @@
 
 #include "app/engrave_score.h"
 #include "cli/notes_command.h"
+#include "cli/output_file.h"
 #include "engrave/display_list_text.h"
 #include "engrave/replay.h"
 #include "state/form1.h"
 #include "ui/qt_canvas.h"
 
 #include <QGuiApplication>
-#include <QImageWriter>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -128,10 +128,9 @@ int RunRender(int argc, char** argv, const std::string& appPath) {
     form.view.FollowOffset = 0;
     form.view.ScrollOffset = 0;
     ReplayDisplayList(form, true, true);
-    QImageWriter writer(QString::fromStdString(o.out), "png");
-    if (!writer.write(canvas.Picture2().copy(0, 0, o.width, height))) {
-        std::fprintf(stderr, "scorvia-cli: cannot write %s: %s\n", o.out.c_str(),
-                     writer.errorString().toStdString().c_str());
+    std::string error;
+    if (!cli::WriteOutputPng(o.out, canvas.Picture2().copy(0, 0, o.width, height), error)) {
+        std::fprintf(stderr, "scorvia-cli: cannot write %s: %s\n", o.out.c_str(), error.c_str());
         return 1;
     }
     return 0;

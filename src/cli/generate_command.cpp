@@ -1,9 +1,9 @@
 #include "cli/generate_command.h"
 
+#include "cli/output_file.h"
 #include "generate/generate.h"
 
 #include <charconv>
-#include <fstream>
 #include <iostream>
 #include <random>
 
@@ -98,11 +98,8 @@ int GenerateCommand(const std::vector<std::string>& args, const std::string& app
     if (!generate::GenerateExercise(grades, options, exercise, error)) {
         return Usage(error);
     }
-    std::ofstream file(out, std::ios::binary);
-    file << exercise.xml;
-    file.close();
-    if (!file) {
-        std::cerr << "scorvia-cli generate: cannot write " << out << "\n";
+    if (!cli::WriteOutputFile(out, exercise.xml, error)) {
+        std::cerr << "scorvia-cli generate: cannot write " << out << ": " << error << "\n";
         return 1;
     }
     return 0;

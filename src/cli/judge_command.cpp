@@ -6,11 +6,10 @@
 #include "app/time_accuracy.h"
 #include "cli/engrave_commands.h"
 #include "cli/notes_command.h"
+#include "cli/output_file.h"
 #include "model/document_source.h"
 #include "state/form1.h"
 #include "ui/time_pictures.h"
-
-#include <QImageWriter>
 
 #include <charconv>
 #include <cmath>
@@ -89,10 +88,9 @@ bool WriteStatsPicture(const Form1& f, const TimingFigures& t, const std::string
     auto app = cli::MakeApp();
     const QImage image =
         TimeViewsImage(TimeViewData{LastRunTiming(f), &f.score, t.pulse}, kViewWidth, kViewHeight, kMaxWidth);
-    QImageWriter writer(QString::fromStdString(path), "png");
-    if (!writer.write(image)) {
-        std::cerr << "scorvia-cli judge: cannot write " << path << ": " << writer.errorString().toStdString()
-                  << "\n";
+    std::string error;
+    if (!cli::WriteOutputPng(path, image, error)) {
+        std::cerr << "scorvia-cli judge: cannot write " << path << ": " << error << "\n";
         return false;
     }
     return true;

@@ -3,12 +3,12 @@
 #include "app/engrave_score.h"
 #include "app/playback_control.h"
 #include "cli/notes_command.h"
+#include "cli/output_file.h"
 #include "midi/smf_writer.h"
 #include "midi/synth/offline_render.h"
 #include "state/form1.h"
 
 #include <charconv>
-#include <fstream>
 #include <iostream>
 
 namespace scorvia {
@@ -136,10 +136,10 @@ int PlayCommand(const std::vector<std::string>& args, const std::string& appFold
     const std::vector<QueuedMidiMessage> queued = ToQueuedMessages(queue.messages);
     if (!o.smf.empty()) {
         const auto bytes = WriteStandardMidiFile(queued, ClockOfForm(form, tempo).quartersPerMinute);
-        std::ofstream file(o.smf, std::ios::binary | std::ios::trunc);
-        if (!file.write(reinterpret_cast<const char*>(bytes.data()),
-                        static_cast<std::streamsize>(bytes.size()))) {
-            std::cerr << "scorvia-cli play: cannot write " << o.smf << "\n";
+        std::string error;
+        if (!cli::WriteOutputFile(
+                o.smf, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), error)) {
+            std::cerr << "scorvia-cli play: cannot write " << o.smf << ": " << error << "\n";
             return 1;
         }
     }

@@ -176,8 +176,7 @@ private:
                     continue;
                 }
                 const std::string_view t = Trimmed(c.attribute("type").value());
-                const int size =
-                    c.attribute("size") ? ToInt(LeadingNumber(c.attribute("size").value())) : 8;
+                const int size = c.attribute("size") ? ToInt(LeadingNumber(c.attribute("size").value())) : 8;
                 int steps = std::clamp(size - 1, -21, 21);
                 m_part.octaveShifts[staff] = t == "stop" ? 0 : (t == "up" ? -steps : steps);
             }
@@ -215,9 +214,8 @@ private:
                         static_cast<int>(std::clamp(LeadingNumber(rest.child_value()), 0.0, 1e6));
                 }
             } else if (name == "clef") {
-                const int number = c.attribute("number")
-                                       ? ToInt(LeadingNumber(c.attribute("number").value()))
-                                       : 1;
+                const int number =
+                    c.attribute("number") ? ToInt(LeadingNumber(c.attribute("number").value())) : 1;
                 const std::string_view sign = Trimmed(ChildNamed(c, "sign").child_value());
                 m_part.clefs[number] = sign.empty() ? 'G' : sign.front();
                 change.clef = true;
@@ -399,8 +397,7 @@ ScoreModel ReadScoreModel(pugi::xml_node score) {
                 if (BaseNameOf(a) == "attributes") {
                     if (pugi::xml_node staves = ChildNamed(a, "staves")) {
                         part.staves = std::max(
-                            part.staves,
-                            ToInt(std::min(LeadingNumber(staves.child_value()), kMaxStaves)));
+                            part.staves, ToInt(std::min(LeadingNumber(staves.child_value()), kMaxStaves)));
                     }
                 }
             }

@@ -807,12 +807,13 @@ bool MainWindow::ExportMidi(const QString& path) {
     const PlaybackQueue queue = BuildQueueForForm(m_form, tempo);
     const auto bytes =
         WriteStandardMidiFile(ToQueuedMessages(queue.messages), ClockOfForm(m_form, tempo).quartersPerMinute);
-    // Committed only when complete: a failed write leaves a file already there untouched.
+    // Committed only when complete: a failed write leaves a file already there untouched. Flushed
+    // first, since a commit does not look at an error of its own last write.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) ||
         file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size())) !=
             static_cast<qint64>(bytes.size()) ||
-        !file.commit()) {
+        !file.flush() || !file.commit()) {
         m_host.prompter().MessageBox("Cannot write " + path.toStdString() + ".", "Export as MIDI",
                                      PromptButtons::Ok, PromptIcon::Critical);
         return false;

@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -224,6 +225,43 @@ TEST(PlayCommand, RenderedAudioSoundsAtTheQueueTimes) {
     for (std::size_t i = 0; i < found.size(); ++i) {
         EXPECT_NEAR(found[i], queued[i].first, 15) << "note " << i;
     }
+}
+
+// A write that fails (here: a file size limit of 0) leaves the file that was there as it was, and no
+// partial file beside it.
+TEST(CliOutputs, AFailedWriteKeepsTheFileThatWasThere) {
+    const std::string score = kFixtures + "play_end_repeat.musicxml";
+    const struct {
+        const char* name;
+        std::string args; ///< the command with `OUT` for the output file
+    } cases[] = {
+        {"play --smf", "play " + score + " --smf OUT"},
+        {"render -o", "render " + score + " -o OUT"},
+        {"generate -o", "generate --grade 1 --seed 3 -o OUT"},
+    };
+    const auto dir = TempPath("_outputs");
+    std::filesystem::create_directories(dir);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto out = dir / "kept";
+        std::ofstream(out) << "a good file\n";
+        std::string args = c.args;
+        args.replace(args.find("OUT"), 3, out.string());
+        // The shell ignores the signal the limit raises, so the write fails with an error instead.
+        const std::string command =
+            "trap '' XFSZ; ulimit -f 0; " + std::string(SCORVIA_CLI) + " " + args + " >/dev/null 2>&1";
+        const int status = std::system(command.c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+        const auto bytes = ReadBytes(out);
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "a good file\n");
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1) << "a partial file is left";
+        // Without the limit the same command replaces it.
+        ASSERT_EQ(std::system((std::string(SCORVIA_CLI) + " " + args + " >/dev/null 2>&1").c_str()), 0);
+        const auto written = ReadBytes(out);
+        EXPECT_GT(written.size(), 40u);
+        EXPECT_NE(std::string(written.begin(), written.end()), "a good file\n");
+    }
+    std::filesystem::remove_all(dir);
 }
 
 } // namespace
