@@ -5,6 +5,7 @@
 #include "engrave/replay.h"
 #include "model/nearest.h"
 #include "perform/play_chord.h"
+#include "state/colours.h"
 #include "state/form1.h"
 
 #include <string>
@@ -18,10 +19,10 @@ namespace {
 void ResetKeys(Form1& form) {
     for (PianoKey& key : form.piano.key) {
         key.enabled = true;
-        if (key.backColour == 0x808080) {
-            key.backColour = 0x000000;
-        } else if (key.backColour == 0xC0C0C0) {
-            key.backColour = 0xFFFFFF;
+        if (key.backColour == colours::kBlackKeyGreyed) {
+            key.backColour = colours::kBlackKeyColour;
+        } else if (key.backColour == colours::kWhiteKeyGreyed) {
+            key.backColour = colours::kWhiteKeyColour;
         }
     }
 }

@@ -1,4 +1,5 @@
 #include "app/run_control.h"
+#include "state/colours.h"
 
 #include "app/run_view.h"
 #include "model/nearest.h"
@@ -10,11 +11,10 @@
 
 namespace scorvia {
 
+using namespace colours;
+
 namespace {
 
-constexpr std::uint32_t kBlack = 0x000000;
-constexpr std::uint32_t kRed = 0x0000FF;
-constexpr std::uint32_t kGrey = 0xC0C0C0;
 constexpr std::int32_t kBuzzNote = 60;
 constexpr std::int32_t kBuzzChannel = 1;
 constexpr std::int32_t kBuzzReleaseChannel = 2;
@@ -316,7 +316,7 @@ void StopGame(Form1& f, WindowHost& host) {
     f.imgVSlide.top = 0;
     f.PianoShown = false;
     host.CloseMidiIn();
-    f.Picture1.backColour = kGrey;
+    f.Picture1.backColour = kScoreBackground;
     // 4. view and marks
     f.run.ChordInError = false;
     f.view.FollowOffset = 0;

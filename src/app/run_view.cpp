@@ -1,4 +1,5 @@
 #include "app/run_view.h"
+#include "state/colours.h"
 
 #include "perform/chord_advance.h"
 #include "perform/judge.h"
@@ -7,9 +8,9 @@
 
 namespace scorvia {
 
-namespace {
+using namespace colours;
 
-constexpr std::uint32_t kBlack = 0x000000;
+namespace {
 
 void HighlightKey(Form1& f, std::int32_t k) {
     if (k < 0 || k >= 88) {

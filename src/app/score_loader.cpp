@@ -1,4 +1,5 @@
 #include "app/score_loader.h"
+#include "state/colours.h"
 
 #include "layout/layout_pass.h"
 #include "model/note_reader.h"
@@ -7,6 +8,8 @@
 #include <filesystem>
 
 namespace scorvia {
+
+using namespace colours;
 namespace {
 
 /// The reader's window effects on the window state.
@@ -46,8 +49,6 @@ private:
     Form1& m_form;
     WindowHost* m_host;
 };
-
-constexpr std::uint32_t kScoreBackground = 0xC0C0C0;
 
 // A score the directory chose: an address on a server, or a file below a library's "xml" folder.
 bool IsDirectoryScore(const std::string& path) {

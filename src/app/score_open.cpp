@@ -1,4 +1,5 @@
 #include "app/score_open.h"
+#include "state/colours.h"
 
 #include "model/score_document.h"
 #include "state/form1_controls.h"
@@ -7,9 +8,9 @@
 
 namespace scorvia {
 
-namespace {
+using namespace colours;
 
-constexpr std::uint32_t kBlack = 0x000000;
+namespace {
 
 void SetScoreButtons(Form1& f, bool loaded) {
     for (const char* key : {"START", "PLAY", "PIANO", "STATS"}) {

@@ -1,6 +1,7 @@
 #include "app/toolbar.h"
 
 #include "app/run_control.h"
+#include "state/colours.h"
 #include "state/form1_controls.h"
 
 namespace scorvia {
@@ -221,10 +222,10 @@ void Image7_Click(Form1& f, WindowHost& host) {
         f.HelpShown = false;
         if (f.ScoreLoaded) {
             f.ScoreShown = true;
-            f.Picture1.backColour = 0xC0C0C0;
+            f.Picture1.backColour = colours::kScoreBackground;
             host.ReplayDisplayList(false, true);
         } else {
-            host.ClearPicture(0x000000);
+            host.ClearPicture(colours::kBlack);
             host.PaintTitle();
         }
         return;
@@ -244,7 +245,7 @@ void Image7_Click(Form1& f, WindowHost& host) {
     }
     f.ScoreShown = false;
     f.HelpShown = true;
-    host.ClearPicture(0x000000);
+    host.ClearPicture(colours::kBlack);
     host.PaintTitle();
 }
 

@@ -1,4 +1,5 @@
 #include "app/window_startup.h"
+#include "state/colours.h"
 
 #include "app/layout.h"
 #include "midi/sounding_notes.h"
@@ -9,11 +10,9 @@
 
 namespace scorvia {
 
-namespace {
+using namespace colours;
 
-constexpr std::uint32_t kBlack = 0x000000;
-
-} // namespace
+namespace {} // namespace
 
 std::string SplashVersionText(int major, int minor, int revision) {
     return "version " + std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(revision);

@@ -5,6 +5,7 @@
 #include "cli/output_file.h"
 #include "engrave/display_list_text.h"
 #include "engrave/replay.h"
+#include "state/colours.h"
 #include "state/form1.h"
 #include "ui/qt_canvas.h"
 
@@ -74,7 +75,7 @@ void Engrave(Form1& form, QtCanvas& canvas, int width) {
     form.view.Picture1 = &canvas;
     form.Picture1.width = width * form.TwipsPerPixel;
     form.Height = std::max(form.Height, width * 2 * form.TwipsPerPixel);
-    form.Picture1.backColour = 0xFFFFFF;
+    form.Picture1.backColour = colours::kWhite;
     EngraveScore(form, true);
 }
 

@@ -1,10 +1,10 @@
 // Barlines of a measure: bar styles, endings and repeats, and the repeat table that playback and
 // the practice run follow.
 
-#include "engrave/colours.h"
 #include "engrave/walk_state.h"
 #include "engrave/xml_values.h"
 #include "model/nearest.h"
+#include "state/colours.h"
 
 #include <cmath>
 #include <cstdlib>

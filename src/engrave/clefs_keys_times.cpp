@@ -2,10 +2,10 @@
 // system starts and inside systems, the courtesy signs at the end of a system, and the clef offset
 // that places a note on its staff.
 
-#include "engrave/colours.h"
 #include "engrave/walk_state.h"
 #include "engrave/xml_values.h"
 #include "model/nearest.h"
+#include "state/colours.h"
 
 #include <algorithm>
 #include <cstdlib>

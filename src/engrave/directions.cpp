@@ -6,11 +6,11 @@
 
 #include "engrave/brevant_glyphs.h"
 #include "engrave/canvas.h"
-#include "engrave/colours.h"
 #include "engrave/walk_state.h"
 #include "engrave/xml_values.h"
 #include "model/nearest.h"
 #include "model/xml_text.h"
+#include "state/colours.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,11 +1,11 @@
 #include "engrave/draw_music.h"
 
-#include "engrave/colours.h"
 #include "engrave/walk_state.h"
 #include "engrave/xml_values.h"
 #include "model/nearest.h"
 #include "model/score_limits.h"
 #include "model/text_file.h"
+#include "state/colours.h"
 
 #include <algorithm>
 #include <cstdlib>

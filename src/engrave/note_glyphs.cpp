@@ -2,11 +2,11 @@
 // stems, augmentation dots, ledger lines and accidentals, and the picture fields that let a
 // note be repainted exactly over its engraving.
 
-#include "engrave/colours.h"
 #include "engrave/note_values.h"
 #include "engrave/xml_values.h"
 #include "model/nearest.h"
 #include "model/pitch.h"
+#include "state/colours.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,11 +1,11 @@
 // One `note` element: its children, its staff position, the chord test that decides which note
 // of a chord carries the stem and the flag, its voice time, and its record in the note table.
 
-#include "engrave/colours.h"
 #include "engrave/note_values.h"
 #include "engrave/xml_values.h"
 #include "model/nearest.h"
 #include "model/pitch.h"
+#include "state/colours.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 // The practice range colouring of notes, and the measures of the score an engraving of the whole
 // score finds for the range.
 
-#include "engrave/colours.h"
 #include "engrave/walk_state.h"
 #include "model/nearest.h"
+#include "state/colours.h"
 
 namespace scorvia {
 

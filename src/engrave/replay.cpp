@@ -1,5 +1,5 @@
 #include "engrave/replay.h"
-#include "engrave/colours.h"
+#include "state/colours.h"
 
 #include "engrave/canvas.h"
 #include "model/nearest.h"

@@ -1,10 +1,10 @@
 // A `print` element starts a system: a new band of the display list, the system's geometry,
 // its staves, brace, left barline and measure number, and the clefs and key it starts with.
 
-#include "engrave/colours.h"
 #include "engrave/walk_state.h"
 #include "engrave/xml_values.h"
 #include "model/nearest.h"
+#include "state/colours.h"
 
 #include <string_view>
 

@@ -1,4 +1,5 @@
 #include "midi/sounding_notes.h"
+#include "state/colours.h"
 
 #include "midi/midi_devices.h"
 #include "midi/midi_output.h"
@@ -7,6 +8,8 @@
 #include <algorithm>
 
 namespace scorvia {
+
+using namespace colours;
 
 namespace {
 

@@ -18,9 +18,7 @@ constexpr std::uint32_t kBuzzerVoice = 0x1DC1;
 constexpr std::int32_t kClickChannel = 9;
 constexpr std::int32_t kClickNote = 76;
 
-/// Piano colours (0x00BBGGRR) and sizes in twips.
-constexpr std::uint32_t kWhiteKeyColour = 0xFFFFFF;
-constexpr std::uint32_t kBlackKeyColour = 0x000000;
+/// Piano sizes in twips.
 constexpr std::int32_t kWhiteKeyWidth = 330, kWhiteKeyHeight = 1335;
 constexpr std::int32_t kBlackKeyWidth = 255, kBlackKeyHeight = 795;
 /// White keys overlap by one 15-twip pixel so that neighbours share a border.

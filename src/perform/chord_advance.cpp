@@ -1,10 +1,13 @@
 #include "perform/chord_advance.h"
+#include "state/colours.h"
 
 #include "model/nearest.h"
 
 #include <algorithm>
 
 namespace scorvia {
+
+using namespace colours;
 
 namespace {
 

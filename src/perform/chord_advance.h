@@ -12,12 +12,6 @@
 
 namespace scorvia {
 
-constexpr std::uint32_t kMagenta = 0xFF00FF;
-constexpr std::uint32_t kKeyWhiteHighlight = 0xFFFF80;
-constexpr std::uint32_t kKeyBlackHighlight = 0xFFFF00;
-constexpr std::uint32_t kCaptionBlue = 0xFF0000;
-constexpr std::uint32_t kWhite = 0xFFFFFF;
-
 /// Sets up the next chord of a run. In display mode (fLookAhead false) it fills `ExpectedNotes`,
 /// and the verdict gets the keys to highlight, the notes to mark and the view to aim; in look-ahead
 /// mode it only fills `NextChord`. The repeats come from the engraving. Returns true when a chord

@@ -1,4 +1,5 @@
 #include "pointing/ornament_close_up.h"
+#include "state/colours.h"
 
 #include "engrave/canvas.h"
 #include "model/nearest.h"
@@ -8,10 +9,9 @@
 
 namespace scorvia {
 
-namespace {
+using namespace colours;
 
-constexpr std::int32_t kBlack = 0x000000;
-constexpr std::int32_t kWhite = 0xFFFFFF;
+namespace {
 
 struct BeamLevel {
     std::int32_t startX = 0, startY = 0, endX = 0, endY = 0;

@@ -1,4 +1,5 @@
 #include "pointing/score_pointing.h"
+#include "state/colours.h"
 
 #include "pointing/ornament_close_up.h"
 
@@ -13,9 +14,9 @@
 
 namespace scorvia {
 
-namespace {
+using namespace colours;
 
-constexpr std::uint32_t kScoreBackground = 0xC0C0C0;
+namespace {
 
 /// Strict inside test on a box stored left, right, top, bottom.
 bool PointInBox(std::int32_t x, std::int32_t y, std::int32_t left, std::int32_t right, std::int32_t top,

@@ -1,4 +1,5 @@
 #include "stats/time_views.h"
+#include "state/colours.h"
 
 #include "model/nearest.h"
 #include "state/draw_command.h"
@@ -7,6 +8,8 @@
 #include <string>
 
 namespace scorvia {
+
+using namespace colours;
 
 using namespace time_view;
 

@@ -15,11 +15,6 @@ namespace scorvia {
 /// the canvas's left edge. The canvas's mapping turns these pixels into device pixels.
 namespace time_view {
 
-constexpr std::int32_t kYellow = 0x00FFFF;
-constexpr std::int32_t kMagenta = 0xFF00FF;
-constexpr std::int32_t kMeasureRed = 0x000040;
-constexpr std::int32_t kWhite = 0xFFFFFF;
-constexpr std::int32_t kBlack = 0x000000;
 constexpr std::int32_t kKeyboardWidth = 25; ///< the keyboard beside the note roll
 
 /// The baseline of the rhythm bars in a drawing of this height.

@@ -1,5 +1,5 @@
-#include "engrave/colours.h"
 #include "engrave_fixture.h"
+#include "state/colours.h"
 
 #include "model/text_file.h"
 

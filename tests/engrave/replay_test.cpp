@@ -1,7 +1,7 @@
-#include "engrave/colours.h"
 #include "engrave/display_list.h"
 #include "engrave/recording_canvas.h"
 #include "engrave/replay.h"
+#include "state/colours.h"
 #include "state/form1.h"
 
 #include <gtest/gtest.h>

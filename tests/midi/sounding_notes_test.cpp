@@ -1,10 +1,13 @@
 #include "midi_test_support.h"
+#include "state/colours.h"
 
 #include "midi/sounding_notes.h"
 
 #include <gtest/gtest.h>
 
 namespace scorvia {
+
+using namespace colours;
 namespace {
 
 using test::MidiWindow;

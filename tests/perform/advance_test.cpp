@@ -1,7 +1,10 @@
 #include "perform/chord_advance.h"
 #include "run_helpers.h"
+#include "state/colours.h"
 
 namespace scorvia::testing {
+
+using namespace colours;
 namespace {
 
 constexpr int C = 60, D = 62, E = 64, F = 65, G = 67, A = 69;

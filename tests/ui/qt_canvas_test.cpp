@@ -1,5 +1,5 @@
 #include "engrave/brevant_glyphs.h"
-#include "engrave/colours.h"
+#include "state/colours.h"
 #include "state/draw_command.h"
 #include "ui/qt_canvas.h"
 
