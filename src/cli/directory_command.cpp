@@ -2,11 +2,11 @@
 
 #include "app/headless_host.h"
 #include "app/score_loader.h"
+#include "model/json_text.h"
 #include "online/directory_window.h"
 #include "state/form1.h"
 #include "ui/network_source.h"
 
-#include <cstdio>
 #include <iostream>
 
 namespace scorvia {
@@ -15,23 +15,6 @@ namespace {
 int Usage() {
     std::cerr << "usage: scorvia-cli directory [--server BASE] [--choose KEY]\n";
     return 2;
-}
-
-std::string Json(const std::string& s) {
-    std::string out = "\"";
-    for (unsigned char c : s) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20) {
-            char buffer[8];
-            std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
-            out += buffer;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out + "\"";
 }
 
 } // namespace
@@ -70,12 +53,12 @@ int DirectoryCommand(const std::vector<std::string>& args, const std::string& ap
     }
     std::ios::sync_with_stdio(false);
     for (const DirectoryNode& n : window.trvDir.nodes) {
-        std::cout << "{\"key\": " << Json(n.key) << ", \"text\": " << Json(n.text)
-                  << ", \"parent\": " << Json(n.parent) << "}\n";
+        std::cout << "{\"key\": " << JsonString(n.key) << ", \"text\": " << JsonString(n.text)
+                  << ", \"parent\": " << JsonString(n.parent) << "}\n";
     }
     std::cout << "{\"update\": {\"available\": "
               << (IsNewerVersion(window.trvDir.version, ProgramVersion()) ? "true" : "false")
-              << ", \"version\": " << Json(VersionText(window.trvDir.version)) << "}}\n";
+              << ", \"version\": " << JsonString(VersionText(window.trvDir.version)) << "}}\n";
     if (!choosing) {
         std::cout.flush();
         return std::cout ? 0 : 1;
@@ -87,7 +70,7 @@ int DirectoryCommand(const std::vector<std::string>& args, const std::string& ap
     } else {
         cmdCancel_Click(window);
     }
-    std::cout << "{\"SelectedFile\": " << Json(window.SelectedFile) << "}\n";
+    std::cout << "{\"SelectedFile\": " << JsonString(window.SelectedFile) << "}\n";
     int rc = 0;
     if (!window.SelectedFile.empty()) {
         // As the window loads it, falling back to the level file when the score is not found.
