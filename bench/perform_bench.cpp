@@ -46,7 +46,7 @@ struct Session {
     PaintingHost host{form};
     std::int32_t clock = 0;
 
-    bool Load(std::int16_t mode) {
+    bool Load(Mode mode) {
         LocalDocumentSource source;
         LoadedDocument loaded = LoadMusicXml(source, kLargestScore, true);
         if (!loaded) {
@@ -83,7 +83,7 @@ struct Session {
 /// A run started in the mode of the benchmark's argument, or null with the benchmark skipped.
 std::unique_ptr<Session> StartSession(benchmark::State& state) {
     auto s = std::make_unique<Session>();
-    if (!s->Load(static_cast<std::int16_t>(state.range(0)))) {
+    if (!s->Load(static_cast<Mode>(state.range(0)))) {
         state.SkipWithError("cannot load the largest corpus score");
         return nullptr;
     }
@@ -128,7 +128,11 @@ void BM_KeyEvent(benchmark::State& state) {
     state.counters["chords"] = static_cast<double>(chords);
     state.counters["notes"] = s->form.score.NoteCount;
 }
-BENCHMARK(BM_KeyEvent)->Arg(kModeLearn)->Arg(kModePlay)->ArgNames({"mode"})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeyEvent)
+    ->Arg(static_cast<int>(Mode::Learn))
+    ->Arg(static_cast<int>(Mode::Play))
+    ->ArgNames({"mode"})
+    ->Unit(benchmark::kMicrosecond);
 
 /// Only the note-on that completes a chord is timed: the worst event of a run.
 void BM_ChordCompletingNoteOn(benchmark::State& state) {
@@ -158,8 +162,8 @@ void BM_ChordCompletingNoteOn(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ChordCompletingNoteOn)
-    ->Arg(kModeLearn)
-    ->Arg(kModePlay)
+    ->Arg(static_cast<int>(Mode::Learn))
+    ->Arg(static_cast<int>(Mode::Play))
     ->ArgNames({"mode"})
     ->Unit(benchmark::kMicrosecond);
 
@@ -169,7 +173,7 @@ BENCHMARK(BM_ChordCompletingNoteOn)
 /// a note of the chord before the one played and a note of it, the second moving the run there.
 void BM_PlayModeSearch(benchmark::State& state) {
     auto s = std::make_unique<Session>();
-    if (!s->Load(kModePlay)) {
+    if (!s->Load(Mode::Play)) {
         state.SkipWithError("cannot load the largest corpus score");
         return;
     }

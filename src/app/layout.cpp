@@ -34,7 +34,7 @@ void Form1_Resize(Form1& f, WindowHost& host, std::int32_t width, std::int32_t h
     const std::int32_t h = height;
     // 1. the range switch shows its "clear" state
     f.RangeSet = true;
-    f.imgMeasReset.picture = 40;
+    f.imgMeasReset.picture = ImageId::RangeClear;
     f.imgMeasReset.tooltip = "Clear Measure Range";
     SetToolbarImage(f, "RESET", "40", "Clear Measure Range");
     // 2-4. pictures, slider frame, panel; a minimised window gives no negative sizes

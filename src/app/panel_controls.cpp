@@ -63,7 +63,7 @@ void InitPanelDesign(Form1& f) {
 
     // The piano's close image sits at the frame's top right corner.
     Place(f.imgPianoClose, kPianoWidth - 330, 30, 270, 270);
-    f.imgPianoClose.picture = 0;
+    f.imgPianoClose.picture = ImageId::None;
     f.imgPianoClose.tooltip = "Hide Keyboard";
 
     // Only the score reader shows the progress bar.

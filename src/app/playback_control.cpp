@@ -39,15 +39,13 @@ PlaybackQueue BuildQueueForForm(const Form1& f, double tempo) {
     options.playRepeats = f.options.PlayRepeats;
     options.playOrnaments = f.options.PlayOrnaments;
     switch (f.options.HandMode) {
-    case kLeftHand:
-    case kLeftHand + 3:
+    case Hand::Left:
         options.hands = PlayHands::Left;
         break;
-    case kRightHand:
-    case kRightHand + 3:
+    case Hand::Right:
         options.hands = PlayHands::Right;
         break;
-    default:
+    case Hand::Both:
         options.hands = PlayHands::Both;
     }
     options.range = f.score.range;

@@ -21,11 +21,11 @@ constexpr std::int32_t kBuzzReleaseChannel = 2;
 
 void SetRunControlsEnabled(Form1& f, bool enabled) {
     f.imgStart.enabled = enabled;
-    f.imgStart.picture = enabled ? 25 : 26;
+    f.imgStart.picture = enabled ? ImageId::Start : ImageId::StartDisabled;
     f.imgPlayMusic.enabled = enabled;
-    f.imgPlayMusic.picture = enabled ? 47 : 48;
+    f.imgPlayMusic.picture = enabled ? ImageId::Play : ImageId::PlayDisabled;
     f.imgOptions.enabled = enabled;
-    f.imgOptions.picture = enabled ? 29 : 30;
+    f.imgOptions.picture = enabled ? ImageId::Options : ImageId::OptionsDisabled;
 }
 
 std::int16_t LevelFromCommandLine(const std::string& commandLine) {
@@ -59,7 +59,7 @@ void EndRunAndReport(Form1& f, WindowHost& host) {
     host.RunFinished();
     if (!f.NoStatsAfterRun) {
         f.imgStat.enabled = true;
-        f.imgStat.picture = 8;
+        f.imgStat.picture = ImageId::Stats;
         if (ToolbarButton* b = FindToolbarButton(f, "STATS")) {
             b->image = "STATS";
             b->enabled = true;
@@ -112,9 +112,7 @@ void imgStart_Click(Form1& f, WindowHost& host) {
     }
     // The hand choice the run will use decides what can be expected.
     RunOptions runOptions = f.options;
-    if (runOptions.HandMode >= kHandsTogether && runOptions.HandMode <= kRightHand) {
-        runOptions.HandMode = static_cast<std::int16_t>(runOptions.HandMode + 3);
-    }
+    runOptions.HandsInForce = true;
     if (!RangeHasPlayableNote(f.score, runOptions)) {
         host.prompter().MessageBox("There is no note to play in the measure range with the chosen hand and "
                                    "options. Choose other measures or the other hand.",
@@ -135,9 +133,9 @@ void imgStart_Click(Form1& f, WindowHost& host) {
     SetRunControlsEnabled(f, false);
     f.Image6.enabled = false;
     f.imgMode.enabled = false;
-    f.imgMode.picture = 6;
+    f.imgMode.picture = ImageId::ModeBusy;
     f.imgStat.enabled = false;
-    f.imgStat.picture = 7;
+    f.imgStat.picture = ImageId::StatsDisabled;
     // 6, 7: run state
     f.run.Stopped = false;
     f.CanQuit = false;
@@ -155,10 +153,8 @@ void imgStart_Click(Form1& f, WindowHost& host) {
     f.run.SecondPass = false;
     f.view.ScrollOffset = 0;
     // 8: the run's hand choice
-    if (f.options.HandMode >= kHandsTogether && f.options.HandMode <= kRightHand) {
-        f.options.HandMode = static_cast<std::int16_t>(f.options.HandMode + 3);
-    }
-    f.imgHand.picture = f.options.HandMode;
+    f.options.HandsInForce = true;
+    f.imgHand.picture = HandImage(f.options.HandMode, true);
     f.imgHand.enabled = false;
     // 9: marks and timing
     for (NoteRecord& r : f.score.Notes) {
@@ -207,12 +203,12 @@ void imgStart_Click(Form1& f, WindowHost& host) {
     }
     // 16, 17
     f.imgStop.enabled = true;
-    f.imgStop.picture = 10;
+    f.imgStop.picture = ImageId::Stop;
     f.imgRepeat.enabled = false;
-    f.imgRepeat.picture = 16;
+    f.imgRepeat.picture = ImageId::RepeatsLocked;
     f.imgHand.enabled = false;
     f.imgPiano.enabled = true;
-    f.imgPiano.picture = 34;
+    f.imgPiano.picture = ImageId::Piano;
     SetToolbarButton(f, "PIANO", "PIANO", "Display Keyboard", true);
     host.SetInputEvents(true);
     host.UpdateRangeDisplay();
@@ -311,7 +307,7 @@ void StopGame(Form1& f, WindowHost& host) {
     f.run.EndOfMusic = false;
     f.Image6.enabled = true;
     f.imgMode.enabled = true;
-    f.imgMode.picture = 5;
+    f.imgMode.picture = ImageId::Mode;
     f.fraVSlide.visible = true;
     f.imgVSlide.top = 0;
     f.PianoShown = false;
@@ -330,12 +326,12 @@ void StopGame(Form1& f, WindowHost& host) {
     // 6. controls
     SetRunControlsEnabled(f, true);
     f.imgStat.enabled = false;
-    f.imgStat.picture = 7;
+    f.imgStat.picture = ImageId::StatsDisabled;
     f.imgStop.enabled = false;
-    f.imgStop.picture = 9;
+    f.imgStop.picture = ImageId::StopDisabled;
     // The piano stays at hand after a run: playing without a MIDI keyboard needs it.
     f.imgPiano.enabled = true;
-    f.imgPiano.picture = 34;
+    f.imgPiano.picture = ImageId::Piano;
     for (Control* l : {&f.lblStartMeas, &f.lblEndMeas, &f.lblMeasStart, &f.lblMeasEnd}) {
         l->enabled = true;
     }

@@ -62,11 +62,11 @@ void EnableAfterFailure(Form1& form) {
          {&form.imgStart, &form.imgPlayMusic, &form.imgOptions, &form.Image6, &form.imgMode, &form.imgStat}) {
         c->enabled = true;
     }
-    form.imgStart.picture = 25;
-    form.imgPlayMusic.picture = 47;
-    form.imgOptions.picture = 29;
-    form.imgMode.picture = 5;
-    form.imgStat.picture = 8;
+    form.imgStart.picture = ImageId::Start;
+    form.imgPlayMusic.picture = ImageId::Play;
+    form.imgOptions.picture = ImageId::Options;
+    form.imgMode.picture = ImageId::Mode;
+    form.imgStat.picture = ImageId::Stats;
     form.run.Stopped = true;
     // Not left busy: the pointer and the progress bar would otherwise stay until the next load.
     form.BusyPointer = false;
@@ -149,8 +149,8 @@ LoadError LoadNextLevel(Form1& form, ScoreLoaderServices& services) {
     }
     form.ScoreLoaded = false;
     form.ProgressBar1.visible = true;
-    form.imgMode.picture = 6;
-    form.imgStat.picture = 7;
+    form.imgMode.picture = ImageId::ModeBusy;
+    form.imgStat.picture = ImageId::StatsDisabled;
     form.BusyPointer = true;
 
     form.score.Document = std::move(loaded.document);

@@ -117,9 +117,9 @@ void OpenScoreFile(Form1& f, WindowHost& host, const std::string& path, const Sc
     f.fraVSlide.visible = false;
     f.imgVSlide.top = 0;
     f.imgStart.enabled = true;
-    f.imgStart.picture = 25;
+    f.imgStart.picture = ImageId::Start;
     f.imgPlayMusic.enabled = true;
-    f.imgPlayMusic.picture = 47;
+    f.imgPlayMusic.picture = ImageId::Play;
     f.fraVSlide.visible = true;
     host.DrawSliderTrack();
     // The range the engraving found (from the first measure to the last it drew) is the whole score,

@@ -13,7 +13,7 @@ namespace {
 
 RunCounts CountsOf(const Form1& f) {
     const MarkCounts c = CountMarks(f.score);
-    return RunCounts{c.correct, c.wrong, f.run.NotesPlayed, f.options.Mode == kModeLearn};
+    return RunCounts{c.correct, c.wrong, f.run.NotesPlayed, f.options.Mode == Mode::Learn};
 }
 
 } // namespace

@@ -83,55 +83,62 @@ void ToolbarMus_ButtonClick(Form1& f, WindowHost& host, const std::string& key) 
 
 void imgSession_Click(Form1& f) {
     std::string tip;
-    if (f.options.Mode == kModeLearn) {
-        f.options.Mode = kModePlay;
+    if (f.options.Mode == Mode::Learn) {
+        f.options.Mode = Mode::Play;
         tip = "Play Mode";
-    } else if (f.options.Mode == kModePlay) {
-        f.options.Mode = kModeGuide;
+    } else if (f.options.Mode == Mode::Play) {
+        f.options.Mode = Mode::Guide;
         tip = "Guide Mode";
     } else {
-        f.options.Mode = kModeLearn;
+        f.options.Mode = Mode::Learn;
         tip = "Learn Mode";
     }
-    f.options.GuideMode = f.options.Mode == kModeGuide;
-    f.imgSession.picture = f.options.Mode;
+    f.options.GuideMode = f.options.Mode == Mode::Guide;
+    f.imgSession.picture = ModeImage(f.options.Mode);
     f.imgSession.tooltip = tip;
-    SetToolbarImage(f, "MODE", std::to_string(f.options.Mode), tip);
+    SetToolbarImage(f, "MODE", ImageKey(f.imgSession.picture), tip);
 }
 
 void imgHand_Click(Form1& f) {
-    static const char* const kTips[] = {"Hands Together", "Left Hand", "Right Hand"};
-    f.options.HandMode = f.options.HandMode == kHandsTogether ? kLeftHand
-                         : f.options.HandMode == kLeftHand    ? kRightHand
-                                                              : kHandsTogether;
-    f.imgHand.picture = f.options.HandMode;
-    f.imgHand.tooltip = kTips[f.options.HandMode - kHandsTogether];
-    SetToolbarImage(f, "HAND", std::to_string(f.options.HandMode), f.imgHand.tooltip);
+    if (f.options.HandsInForce) {
+        // A click while a run holds the choice gives the run every note back.
+        f.options.HandsInForce = false;
+        f.options.HandMode = Hand::Both;
+    } else {
+        f.options.HandMode = f.options.HandMode == Hand::Both   ? Hand::Left
+                             : f.options.HandMode == Hand::Left ? Hand::Right
+                                                                : Hand::Both;
+    }
+    f.imgHand.picture = HandImage(f.options.HandMode, false);
+    f.imgHand.tooltip = HandTip(f.options.HandMode);
+    SetToolbarImage(f, "HAND", ImageKey(f.imgHand.picture), f.imgHand.tooltip);
 }
 
 void imgOrnament_Click(Form1& f) {
     f.options.PlayOrnaments = !f.options.PlayOrnaments;
-    f.imgOrnament.picture = f.options.PlayOrnaments ? 27 : 28;
+    f.imgOrnament.picture = f.options.PlayOrnaments ? ImageId::OrnamentsPlay : ImageId::OrnamentsIgnore;
     f.imgOrnament.tooltip = f.options.PlayOrnaments ? "Play Ornaments" : "Ignore Ornaments";
-    SetToolbarImage(f, "ORNAMENT", std::to_string(f.imgOrnament.picture), f.imgOrnament.tooltip);
+    SetToolbarImage(f, "ORNAMENT", ImageKey(f.imgOrnament.picture), f.imgOrnament.tooltip);
 }
 
 void imgRepeat_Click(Form1& f) {
     f.options.PlayRepeats = !f.options.PlayRepeats;
-    f.imgRepeat.picture = f.options.PlayRepeats ? 14 : 15;
+    f.imgRepeat.picture = f.options.PlayRepeats ? ImageId::RepeatsPlay : ImageId::RepeatsIgnore;
     f.imgRepeat.tooltip = f.options.PlayRepeats ? "Play Repeats" : "Ignore Repeats";
-    SetToolbarImage(f, "REPEAT", std::to_string(f.imgRepeat.picture), f.imgRepeat.tooltip);
+    SetToolbarImage(f, "REPEAT", ImageKey(f.imgRepeat.picture), f.imgRepeat.tooltip);
 }
 
 void imgBuzzVol_Click(Form1& f) {
     // Quieter with each click, silent after three, then loud again: the first click from the
     // loudest level must not silence the buzzer and the clicks outright.
-    static constexpr std::int16_t kVelocityOfLevel[4] = {0, 40, 80, 127}; // levels 36..39
+    static constexpr std::int16_t kVelocityOfLevel[4] = {0, 40, 80, 127};
+    static constexpr ImageId kImageOfLevel[4] = {ImageId::Volume0, ImageId::Volume1, ImageId::Volume2,
+                                                 ImageId::Volume3};
     f.BuzzLevel =
-        f.BuzzLevel <= 36 || f.BuzzLevel > 39 ? std::int16_t{39} : static_cast<std::int16_t>(f.BuzzLevel - 1);
-    f.BuzzVelocity = kVelocityOfLevel[f.BuzzLevel - 36];
-    f.imgBuzzVol.picture = f.BuzzLevel;
-    SetToolbarImage(f, "VOLUME", std::to_string(f.BuzzLevel), "Volume");
+        f.BuzzLevel <= 0 || f.BuzzLevel > 3 ? std::int16_t{3} : static_cast<std::int16_t>(f.BuzzLevel - 1);
+    f.BuzzVelocity = kVelocityOfLevel[f.BuzzLevel];
+    f.imgBuzzVol.picture = kImageOfLevel[f.BuzzLevel];
+    SetToolbarImage(f, "VOLUME", ImageKey(f.imgBuzzVol.picture), "Volume");
 }
 
 void imgPiano_Click(Form1& f) {
@@ -141,33 +148,33 @@ void imgPiano_Click(Form1& f) {
 void KeysButton_Click(Form1& f) {
     std::string tip;
     switch (f.KeysMode) {
-    case kKeysAndPlayed:
-        f.KeysMode = kKeysOnly;
+    case KeyDisplay::KeysAndPlayed:
+        f.KeysMode = KeyDisplay::KeysOnly;
         tip = "Show only keys";
         f.options.ShowKeys = true;
         f.options.ShowPlayed = false;
         break;
-    case kKeysOnly:
-        f.KeysMode = kPlayedOnly;
+    case KeyDisplay::KeysOnly:
+        f.KeysMode = KeyDisplay::PlayedOnly;
         tip = "Show only played notes";
         f.options.ShowKeys = false;
         f.options.ShowPlayed = true;
         break;
-    case kPlayedOnly:
+    case KeyDisplay::PlayedOnly:
         // A tooltip that names this state rather than reusing another state's text.
-        f.KeysMode = kKeysNeither;
+        f.KeysMode = KeyDisplay::Neither;
         tip = "Show neither keys nor played notes";
         f.options.ShowKeys = false;
         f.options.ShowPlayed = false;
         break;
-    default:
-        f.KeysMode = kKeysAndPlayed;
+    case KeyDisplay::Neither:
+        f.KeysMode = KeyDisplay::KeysAndPlayed;
         tip = "Show keys and played notes";
         f.options.ShowKeys = true;
         f.options.ShowPlayed = true;
         break;
     }
-    SetToolbarImage(f, "KEYS", std::to_string(f.KeysMode), tip);
+    SetToolbarImage(f, "KEYS", ImageKey(KeyDisplayImage(f.KeysMode)), tip);
 }
 
 void imgMetronome_Click(Form1& f) {
@@ -194,17 +201,17 @@ void imgMeasReset_Click(Form1& f, WindowHost& host) {
         r.RangeEndMeasure = r.ScoreLastMeasure;
         r.RangeStartOrdinal = 0;
         r.RangeEndOrdinal = r.ScoreLastOrdinal;
-        f.imgMeasReset.picture = 41;
+        f.imgMeasReset.picture = ImageId::RangeSet;
         f.imgMeasReset.tooltip = "Set Measure Range";
     } else {
         r.RangeStartMeasure = static_cast<std::int16_t>(f.SavedRange[0]);
         r.RangeEndMeasure = static_cast<std::int16_t>(f.SavedRange[1]);
         r.RangeStartOrdinal = f.SavedRange[2];
         r.RangeEndOrdinal = f.SavedRange[3];
-        f.imgMeasReset.picture = 40;
+        f.imgMeasReset.picture = ImageId::RangeClear;
         f.imgMeasReset.tooltip = "Clear Measure Range";
     }
-    SetToolbarImage(f, "RESET", std::to_string(f.imgMeasReset.picture), f.imgMeasReset.tooltip);
+    SetToolbarImage(f, "RESET", ImageKey(f.imgMeasReset.picture), f.imgMeasReset.tooltip);
     f.lblMeasStart.text = std::to_string(r.RangeStartMeasure);
     f.lblMeasEnd.text = std::to_string(r.RangeEndMeasure);
     UpdateRepeatButton(f);

@@ -41,13 +41,13 @@ void Form1_Load(Form1& f, WindowHost& host, double twipsPerPixel) {
     host.SetInputEvents(false);
     // 7. start, play and options images
     f.imgStart.enabled = false;
-    f.imgStart.picture = 26;
+    f.imgStart.picture = ImageId::StartDisabled;
     f.imgPlayMusic.enabled = false;
-    f.imgPlayMusic.picture = 48;
-    f.imgOrnament.picture = 28;
+    f.imgPlayMusic.picture = ImageId::PlayDisabled;
+    f.imgOrnament.picture = ImageId::OrnamentsIgnore;
     f.imgOrnament.tooltip = "Ignore Ornaments";
     f.imgOptions.enabled = f.imgStart.enabled;
-    f.imgOptions.picture = 30;
+    f.imgOptions.picture = ImageId::OptionsDisabled;
     // 8. pictures
     f.Picture1.backColour = kBlack;
     f.Picture2.backColour = kBlack;
@@ -66,11 +66,11 @@ void Form1_Load(Form1& f, WindowHost& host, double twipsPerPixel) {
     f.lblMeasEnd.enabled = false;
     // 16. statistics, mode, stop and piano images
     f.imgStat.enabled = false;
-    f.imgMode.picture = 5;
-    f.imgStat.picture = 7;
-    f.imgStop.picture = 9;
+    f.imgMode.picture = ImageId::Mode;
+    f.imgStat.picture = ImageId::StatsDisabled;
+    f.imgStop.picture = ImageId::StopDisabled;
     f.imgStop.enabled = false;
-    f.imgPiano.picture = 35;
+    f.imgPiano.picture = ImageId::PianoDisabled;
     f.imgPiano.enabled = false;
     // 17. repeats, then the range controls disarmed
     UpdateRepeatButton(f);
@@ -79,7 +79,8 @@ void Form1_Load(Form1& f, WindowHost& host, double twipsPerPixel) {
     // 18. hands
     RestoreHandButton(f);
     // 19, 20. metronome and the half-beat timer
-    f.MetronomeImages = {12, 13, 12, 11};
+    f.MetronomeImages = {ImageId::MetronomeCentre, ImageId::MetronomeRight, ImageId::MetronomeCentre,
+                         ImageId::MetronomeLeft};
     // The tempo bar's text: empty, or anything but a positive number, starts the bar at 120 (a
     // start-up must not end on an unreadable or zero tempo).
     int tempo = 0;

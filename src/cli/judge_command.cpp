@@ -112,8 +112,8 @@ bool ReadPerformance(const std::string& path, std::vector<std::uint8_t>& bytes, 
 struct Options {
     std::string file, events, midi, server, statsPng;
     int tempo = 0; ///< 0: the tempo box as loading leaves it
-    std::int16_t mode = kModeLearn;
-    std::int16_t hands = kHandsTogether;
+    Mode mode = Mode::Learn;
+    Hand hands = Hand::Both;
     bool repeats = false, ornaments = false, hasMeasures = false;
     int firstMeasure = 0, lastMeasure = 0;
 };
@@ -143,22 +143,22 @@ std::string ParseOptions(const std::vector<std::string>& args, Options& o) {
             if (!value(v))
                 return "--mode needs learn, play or guide";
             if (v == "learn")
-                o.mode = kModeLearn;
+                o.mode = Mode::Learn;
             else if (v == "play")
-                o.mode = kModePlay;
+                o.mode = Mode::Play;
             else if (v == "guide")
-                o.mode = kModeGuide;
+                o.mode = Mode::Guide;
             else
                 return "unknown mode '" + v + "'";
         } else if (a == "--hands") {
             if (!value(v))
                 return "--hands needs both, left or right";
             if (v == "both")
-                o.hands = kHandsTogether;
+                o.hands = Hand::Both;
             else if (v == "left")
-                o.hands = kLeftHand;
+                o.hands = Hand::Left;
             else if (v == "right")
-                o.hands = kRightHand;
+                o.hands = Hand::Right;
             else
                 return "unknown hand choice '" + v + "'";
         } else if (a == "--tempo") {
@@ -227,7 +227,7 @@ int JudgeCommand(const std::vector<std::string>& args, const std::string& appFol
     EngraveScore(form, true);
     form.run.Stopped = true;
     form.options.Mode = o.mode;
-    form.options.GuideMode = o.mode == kModeGuide;
+    form.options.GuideMode = o.mode == Mode::Guide;
     // No devices and no playback here: the guide mode is judged like the play mode.
     form.OpenDevicesOnStart = false;
     form.options.HandMode = o.hands;

@@ -27,7 +27,7 @@ int Usage(const std::string& why) {
 struct Options {
     std::string file, server, smf, wav;
     double tempo = 0; ///< 0: the tempo box's value
-    std::int16_t hands = kHandsTogether;
+    Hand hands = Hand::Both;
     bool repeats = false, ornaments = false, hasMeasures = false;
     int firstMeasure = 0, lastMeasure = 0;
 };
@@ -75,11 +75,11 @@ std::string ParseOptions(const std::vector<std::string>& args, Options& o) {
             if (!value(v))
                 return "--hands needs both, left or right";
             if (v == "both")
-                o.hands = kHandsTogether;
+                o.hands = Hand::Both;
             else if (v == "left")
-                o.hands = kLeftHand;
+                o.hands = Hand::Left;
             else if (v == "right")
-                o.hands = kRightHand;
+                o.hands = Hand::Right;
             else
                 return "unknown hand choice '" + v + "'";
         } else if (a == "--repeats") {

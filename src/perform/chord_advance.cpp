@@ -106,7 +106,7 @@ bool IsExpectable(const Score& score, const RunOptions& options, std::int32_t po
         return false;
     }
     bool right = score.RightHandPosition[position];
-    if ((options.HandMode == 21 && right) || (options.HandMode == 22 && !right)) {
+    if (HandLeftOut(options, right)) {
         return false;
     }
     if (n->IsInserted && !options.PlayOrnaments) {
@@ -146,7 +146,7 @@ MarkCounts CountMarks(const Score& score) {
 
 std::int32_t ExtraNotes(const RunState& run, const RunOptions& options, const MarkCounts& c) {
     std::int32_t d = run.NotesPlayed - (c.correct + c.wrong);
-    if (options.Mode == kModeLearn) {
+    if (options.Mode == Mode::Learn) {
         // A wrong note makes the learning mode ask for its chord again: the replayed notes are
         // not extra notes.
         d -= c.wrong;
@@ -362,7 +362,7 @@ bool AdvanceChord(RunState& run, const Score& score, const RunOptions& options, 
         ShowRunningScore(run, score, options, false, verdict.figures);
     }
     run.CurrentPosition++;
-    if (display && (options.Mode == kModePlay || options.Mode == kModeGuide) &&
+    if (display && (options.Mode == Mode::Play || options.Mode == Mode::Guide) &&
         run.CurrentPosition <= run.LastPosition) {
         // Prepare the chord after this one for the play-mode judge. The last position is looked at
         // too, so a final single note can be played ahead like any other.

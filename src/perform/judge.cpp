@@ -506,9 +506,9 @@ RunVerdict ProcessNotes(RunState& run, Score& score, const RunOptions& options, 
     verdict.Step(ViewStep::Kind::PlayedKey, k, nOnOff > 0 && options.ShowPlayed ? 1 : 0);
     run.KeyDown[k] = nOnOff > 0;
     RunVerdict judged;
-    if (options.Mode == kModeLearn) {
+    if (options.Mode == Mode::Learn) {
         judged = ProcessLearn(run, score, options, engraving, nNote, nOnOff, nTime);
-    } else if (options.Mode == kModePlay || options.Mode == kModeGuide) {
+    } else if (options.Mode == Mode::Play || options.Mode == Mode::Guide) {
         judged = ProcessPlay(run, score, options, engraving, nNote, nOnOff, nTime);
     }
     verdict.figures = judged.figures;

@@ -78,7 +78,7 @@ void ShowRange(Form1& f) {
 }
 
 void RangeNowSet(Form1& f) {
-    f.imgMeasReset.picture = 40;
+    f.imgMeasReset.picture = ImageId::RangeClear;
     f.imgMeasReset.tooltip = "Reset Measure Range";
     SetToolbarImage(f, "RESET", "40", "Clear Measure Range");
     f.RangeSet = true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "state/image_id.h"
+
 #include <cstdint>
 #include <string>
 
@@ -12,7 +14,7 @@ struct Control {
     std::string tooltip;
     bool enabled = true;
     bool visible = true;
-    std::int32_t picture = 0; ///< image-list picture number, 0 for none
+    ImageId picture = ImageId::None;
     std::int32_t left = 0, top = 0, width = 0, height = 0;
     std::uint32_t backColour = 0;
     std::uint32_t foreColour = 0;

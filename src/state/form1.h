@@ -65,9 +65,9 @@ struct Form1 {
     std::int16_t LevelNumber = 0;
 
     // options
-    std::int16_t KeysMode = kKeysAndPlayed;
+    KeyDisplay KeysMode = KeyDisplay::KeysAndPlayed;
     std::int16_t BuzzVelocity = 127;
-    std::int16_t BuzzLevel = 39;
+    std::int16_t BuzzLevel = 3; ///< 0 silent .. 3 loudest
     bool PianoShown = false;
     bool MetronomeOn = false;
     bool PlaybackActive = false;
@@ -78,7 +78,8 @@ struct Form1 {
     bool OpenDevicesOnStart = true;
     bool NoStatsAfterRun = false;
     std::int32_t BaseTickInterval = 150;
-    std::array<std::int16_t, 4> MetronomeImages{12, 13, 12, 11};
+    std::array<ImageId, 4> MetronomeImages{ImageId::MetronomeCentre, ImageId::MetronomeRight,
+                                           ImageId::MetronomeCentre, ImageId::MetronomeLeft};
 
     // measure range and pointing
     bool RangeSet = true;

@@ -80,29 +80,23 @@ void SetToolbarImage(Form1& f, const std::string& key, const std::string& image,
 void UpdateRepeatButton(Form1& f) {
     if (!RangeIsWholeScore(f.score.range)) {
         f.options.PlayRepeats = false;
-        f.imgRepeat.picture = 16;
+        f.imgRepeat.picture = ImageId::RepeatsLocked;
         f.imgRepeat.tooltip = "Ignore Repeats";
         f.imgRepeat.enabled = false;
     } else {
-        f.imgRepeat.picture = f.options.PlayRepeats ? 14 : 15;
+        f.imgRepeat.picture = f.options.PlayRepeats ? ImageId::RepeatsPlay : ImageId::RepeatsIgnore;
         f.imgRepeat.tooltip = f.options.PlayRepeats ? "Play Repeats" : "Ignore Repeats";
         f.imgRepeat.enabled = true;
     }
-    SetToolbarButton(f, "REPEAT", std::to_string(f.imgRepeat.picture), f.imgRepeat.tooltip,
-                     f.imgRepeat.enabled);
+    SetToolbarButton(f, "REPEAT", ImageKey(f.imgRepeat.picture), f.imgRepeat.tooltip, f.imgRepeat.enabled);
 }
 
 void RestoreHandButton(Form1& f) {
-    if (f.options.HandMode >= 20 && f.options.HandMode <= 22) {
-        f.options.HandMode = static_cast<std::int16_t>(f.options.HandMode - 3);
-    }
-    static const char* const kTips[] = {"Hands Together", "Left Hand", "Right Hand"};
-    if (f.options.HandMode >= kHandsTogether && f.options.HandMode <= kRightHand) {
-        f.imgHand.tooltip = kTips[f.options.HandMode - kHandsTogether];
-    }
-    f.imgHand.picture = f.options.HandMode;
+    f.options.HandsInForce = false;
+    f.imgHand.tooltip = HandTip(f.options.HandMode);
+    f.imgHand.picture = HandImage(f.options.HandMode, false);
     f.imgHand.enabled = true;
-    SetToolbarButton(f, "HAND", std::to_string(f.imgHand.picture), f.imgHand.tooltip, true);
+    SetToolbarButton(f, "HAND", ImageKey(f.imgHand.picture), f.imgHand.tooltip, true);
 }
 
 } // namespace scorvia

@@ -431,8 +431,8 @@ void MainWindow::SyncBinding(const Binding& b) {
         break;
     }
     case Binding::Image:
-        if (c.picture != 0) {
-            static_cast<ImageLabel*>(w)->SetPicture(std::to_string(c.picture));
+        if (c.picture != ImageId::None) {
+            static_cast<ImageLabel*>(w)->SetPicture(ImageKey(c.picture));
         }
         break;
     case Binding::Text: {

@@ -162,7 +162,7 @@ TEST_F(LoaderTest, LoadedScoreIsReadEngravedAndShown) {
     EXPECT_EQ(form.score.range.FirstMeasureNumber, 1);
     EXPECT_EQ(form.lblPage.text, "0");
     EXPECT_EQ(form.Picture1.backColour, 0xC0C0C0u);
-    EXPECT_EQ(form.imgMode.picture, 6);
+    EXPECT_EQ(form.imgMode.picture, ImageId::ModeBusy);
     EXPECT_FALSE(form.ProgressBar1.visible);
     EXPECT_FALSE(form.BusyPointer);
     EXPECT_TRUE(form.Enabled);
@@ -228,11 +228,11 @@ TEST_F(LoaderTest, FailureEnablesTheControlsAndReturnsTheReason) {
              {&f.imgStart, &f.imgPlayMusic, &f.imgOptions, &f.Image6, &f.imgMode, &f.imgStat}) {
             EXPECT_TRUE(control->enabled) << c.name;
         }
-        EXPECT_EQ(f.imgStart.picture, 25);
-        EXPECT_EQ(f.imgPlayMusic.picture, 47);
-        EXPECT_EQ(f.imgOptions.picture, 29);
-        EXPECT_EQ(f.imgMode.picture, 5);
-        EXPECT_EQ(f.imgStat.picture, 8);
+        EXPECT_EQ(f.imgStart.picture, ImageId::Start);
+        EXPECT_EQ(f.imgPlayMusic.picture, ImageId::Play);
+        EXPECT_EQ(f.imgOptions.picture, ImageId::Options);
+        EXPECT_EQ(f.imgMode.picture, ImageId::Mode);
+        EXPECT_EQ(f.imgStat.picture, ImageId::Stats);
         EXPECT_FALSE(f.BusyPointer);
     }
 }

@@ -65,7 +65,7 @@ TEST(OpenScore, ALoadedScoreEnablesTheRunButtonsAndTakesTheWholeScoreAsRange) {
         EXPECT_EQ(image, key);
     }
     EXPECT_TRUE(w.f.imgStart.enabled);
-    EXPECT_EQ(w.f.imgStart.picture, 25);
+    EXPECT_EQ(w.f.imgStart.picture, ImageId::Start);
     EXPECT_TRUE(RangeIsWholeScore(w.f.score.range));
     EXPECT_EQ(w.f.score.range.RangeEndOrdinal, 144);
     EXPECT_EQ(w.f.lblMeasStart.text, std::to_string(w.f.score.range.RangeStartMeasure));

@@ -45,7 +45,7 @@ TEST(TimeAccuracy, LabelsAfterARun) {
     RatedWindow w;
     w.Mark(1);
     w.f.run.NotesPlayed = 3;
-    w.f.options.Mode = kModePlay;
+    w.f.options.Mode = Mode::Play;
     for (std::int32_t i = 0; i < 3; ++i) {
         w.f.score.Notes[i].HeldRatioPass1 = 10;
     }

@@ -96,10 +96,10 @@ TEST(Panel, TempoBarSetsTheTextAndTheHalfBeatTimer) {
 
 TEST(Panel, MetronomeTogglesAndRestsOnItsFirstPicture) {
     LoadedWindow w;
-    w.f.imgMetronome.picture = 13;
+    w.f.imgMetronome.picture = ImageId::MetronomeRight;
     imgMetronome_Click(w.f);
     EXPECT_TRUE(w.f.MetronomeOn);
-    EXPECT_EQ(w.f.imgMetronome.picture, 12);
+    EXPECT_EQ(w.f.imgMetronome.picture, ImageId::MetronomeCentre);
     EXPECT_EQ(w.f.imgMetronome.tooltip, "Metronome");
     imgMetronome_Click(w.f);
     EXPECT_FALSE(w.f.MetronomeOn);

@@ -25,7 +25,7 @@ TEST(Startup, LoadGivesTheStartState) {
     EXPECT_EQ(w.f.VSliderMargin, 30);
     EXPECT_EQ(w.f.LoadWidth, 14865);
     EXPECT_EQ(w.f.imgRepeat.tooltip, "Ignore Repeats");
-    EXPECT_EQ(w.f.imgRepeat.picture, 15);
+    EXPECT_EQ(w.f.imgRepeat.picture, ImageId::RepeatsIgnore);
     EXPECT_EQ(w.f.imgHand.tooltip, "Hands Together");
     EXPECT_EQ(w.f.fraTotals.height, 300);
     EXPECT_FALSE(w.f.fraVSlide.visible);
@@ -100,14 +100,15 @@ TEST(Closing, AnsweringNoDuringARunKeepsTheRunAndItsDevices) {
 
 TEST(Options, ModeCyclesAndGuideModeOnlyInTheThird) {
     Window w;
-    std::vector<std::pair<std::int16_t, bool>> seen;
+    std::vector<std::pair<Mode, bool>> seen;
     std::vector<std::string> tips;
     for (int i = 0; i < 3; ++i) {
         ToolbarMus_ButtonClick(w.f, w.host, "MODE");
         seen.emplace_back(w.f.options.Mode, w.f.options.GuideMode);
         tips.push_back(FindToolbarButton(w.f, "MODE")->tooltip);
     }
-    EXPECT_EQ(seen, (std::vector<std::pair<std::int16_t, bool>>{{24, false}, {46, true}, {23, false}}));
+    EXPECT_EQ(seen, (std::vector<std::pair<Mode, bool>>{
+                        {Mode::Play, false}, {Mode::Guide, true}, {Mode::Learn, false}}));
     EXPECT_EQ(tips, (std::vector<std::string>{"Play Mode", "Guide Mode", "Learn Mode"}));
 }
 
@@ -142,7 +143,7 @@ TEST(Options, TogglesKeepPictureAndTooltipInStep) {
     EXPECT_FALSE(w.f.options.ShowKeys);
     EXPECT_FALSE(w.f.options.ShowPlayed);
     ToolbarMus_ButtonClick(w.f, w.host, "KEYS");
-    EXPECT_EQ(w.f.KeysMode, kKeysAndPlayed);
+    EXPECT_EQ(w.f.KeysMode, KeyDisplay::KeysAndPlayed);
     EXPECT_TRUE(w.f.options.ShowKeys && w.f.options.ShowPlayed);
 }
 

@@ -207,7 +207,7 @@ TEST(Exercise, EveryGradeLoadsEngravesAndAnExactRunIsJudgedAllCorrect) {
         for (int seed = 1; seed <= kSeeds; ++seed) {
             SCOPED_TRACE("grade " + std::to_string(grade) + " seed " + std::to_string(seed));
             const GeneratedExercise ex = Make(grade, static_cast<std::uint64_t>(seed));
-            for (std::int16_t mode : {kModeLearn, kModePlay}) {
+            for (Mode mode : {Mode::Learn, Mode::Play}) {
                 Form1 form;
                 ASSERT_TRUE(Load(form, ex.xml));
                 // The reader sees what was composed: every pitch at its onset.
@@ -229,7 +229,7 @@ TEST(Exercise, EveryGradeLoadsEngravesAndAnExactRunIsJudgedAllCorrect) {
                 }
                 ASSERT_EQ(read, composed);
 
-                if (mode == kModeLearn) {
+                if (mode == Mode::Learn) {
                     // What the layout pass placed reads well: heads on their staves, onsets in
                     // order and apart, systems filled. Thirteen measures of 3/8 fit on a line.
                     scorvia::testing::CheckReadable(*scorvia::testing::Render(form.score.Document), 16);
@@ -240,15 +240,16 @@ TEST(Exercise, EveryGradeLoadsEngravesAndAnExactRunIsJudgedAllCorrect) {
                 form.OpenDevicesOnStart = false;
                 testing::FakeHost host;
                 const JudgeOutcome outcome = RunJudge(form, host, ExactRendition(form));
-                EXPECT_TRUE(outcome.runFinished) << "mode " << mode;
-                EXPECT_EQ(ExtraNotes(form.run, form.options, CountMarks(form.score)), 0) << "mode " << mode;
+                EXPECT_TRUE(outcome.runFinished) << "mode " << static_cast<int>(mode);
+                EXPECT_EQ(ExtraNotes(form.run, form.options, CountMarks(form.score)), 0)
+                    << "mode " << static_cast<int>(mode);
                 int judged = 0;
                 for (std::int32_t i = 0; i < form.score.NoteCount; ++i) {
                     const NoteRecord& n = form.score.Notes[i];
-                    EXPECT_NE(n.MarkPass1, 2) << "note " << i << " mode " << mode;
+                    EXPECT_NE(n.MarkPass1, 2) << "note " << i << " mode " << static_cast<int>(mode);
                     judged += n.MarkPass1 == 1;
                     if (!n.IsTieStop) {
-                        EXPECT_EQ(n.MarkPass1, 1) << "note " << i << " mode " << mode;
+                        EXPECT_EQ(n.MarkPass1, 1) << "note " << i << " mode " << static_cast<int>(mode);
                     }
                 }
                 EXPECT_GT(judged, 0);

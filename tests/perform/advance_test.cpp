@@ -19,7 +19,7 @@ TEST(Advance, RangeStartIsReachedOnePositionPerCall) {
     FakeHost host;
     LoadTestScore(f, SixMeasures());
     f.score.range.RangeStartMeasure = 5;
-    f.options.HandMode = 20;
+    f.options.HandsInForce = true;
     std::vector<bool> results;
     for (int i = 0; i < 6; ++i) {
         results.push_back(AdvanceChordShown(f, host));
@@ -30,14 +30,15 @@ TEST(Advance, RangeStartIsReachedOnePositionPerCall) {
 
 TEST(Advance, HandChoiceLeavesOutTheOtherHand) {
     struct Case {
-        std::int16_t hand;
+        Hand hand;
         std::vector<int> first;
-    } cases[] = {{20, {C}}, {21, {48}}, {22, {C}}};
+    } cases[] = {{Hand::Both, {C}}, {Hand::Left, {48}}, {Hand::Right, {C}}};
     for (const auto& c : cases) {
         Form1 f;
         FakeHost host;
         LoadTestScore(f, SixMeasures());
         f.options.HandMode = c.hand;
+        f.options.HandsInForce = true;
         AdvanceUntilChordShown(f, host);
         std::vector<int> got;
         for (const auto& s : f.run.ExpectedNotes) {
@@ -45,7 +46,7 @@ TEST(Advance, HandChoiceLeavesOutTheOtherHand) {
                 got.push_back(s[0] + 21);
             }
         }
-        EXPECT_EQ(got, c.first) << c.hand;
+        EXPECT_EQ(got, c.first) << static_cast<int>(c.hand);
     }
 }
 
@@ -53,7 +54,8 @@ TEST(Advance, RightHandChordIsSkippedForTheLeftHand) {
     Form1 f;
     FakeHost host;
     LoadTestScore(f, SixMeasures());
-    f.options.HandMode = 21;
+    f.options.HandMode = Hand::Left;
+    f.options.HandsInForce = true;
     EXPECT_FALSE(AdvanceChordShown(f, host));
     EXPECT_EQ(f.run.CurrentPosition, 1);
 }
@@ -93,7 +95,7 @@ TEST(Advance, KeysLightUpOnlyWhenShown) {
         FakeHost host;
         LoadTestScore(f, {{0, C}, {0, 61}, {48, D}});
         f.options.ShowKeys = show;
-        f.options.HandMode = 20;
+        f.options.HandsInForce = true;
         AdvanceUntilChordShown(f, host);
         EXPECT_EQ(f.piano.key[C - 21].backColour, show ? kKeyWhiteHighlight : kWhite);
         EXPECT_EQ(f.piano.key[61 - 21].backColour, show ? kKeyBlackHighlight : 0u);
@@ -106,7 +108,7 @@ TEST(Advance, TieContinuationsAreShownButNotExpected) {
     Form1 f;
     FakeHost host;
     LoadTestScore(f, {{0, C}, {48, C, 1, 1, 48, true}, {48, E}, {96, G}});
-    f.options.HandMode = 20;
+    f.options.HandsInForce = true;
     AdvanceUntilChordShown(f, host);
     AdvanceUntilChordShown(f, host);
     EXPECT_EQ(f.run.ExpectedNotes[0][0], -1);
@@ -124,7 +126,7 @@ TEST(Advance, UpdateCountsCountsBothPasses) {
     run.NotesPlayed = 5;
     RunOptions options;
     // The extra notes: in the learning mode the notes asked for again after a wrong note are not.
-    for (auto [mode, diff] : {std::pair{kModePlay, 2}, std::pair{kModeLearn, 0}}) {
+    for (auto [mode, diff] : {std::pair{Mode::Play, 2}, std::pair{Mode::Learn, 0}}) {
         options.Mode = mode;
         RunFigures figures;
         UpdateCounts(run, score, options, figures);
@@ -132,7 +134,7 @@ TEST(Advance, UpdateCountsCountsBothPasses) {
         EXPECT_EQ(figures.wrong, 2);
         EXPECT_EQ(figures.notesInMusic, 3);
         EXPECT_EQ(figures.notesPlayed, 5);
-        EXPECT_EQ(figures.notesDiff, diff) << mode;
+        EXPECT_EQ(figures.notesDiff, diff) << static_cast<int>(mode);
     }
     run.NotesPlayed = 1; // fewer notes played than judged: nothing extra
     RunFigures figures;

@@ -58,8 +58,8 @@ std::vector<ScoreNote> ExpectedScoreNotes(Form1& f) {
     // applied), walked with the run's own advance on a run that is stopped again afterwards.
     std::vector<ScoreNote> out;
     FakeHost host;
-    const std::int16_t mode = f.options.Mode;
-    f.options.Mode = kModeLearn; // no look-ahead needed
+    const Mode mode = f.options.Mode;
+    f.options.Mode = Mode::Learn; // no look-ahead needed
     imgStart_Click(f, host);
     std::int32_t clock = 0;    // ticks played so far: repeats make the score's ticks go back
     std::int32_t lastTick = 0; // the score tick of the chord before

@@ -71,7 +71,7 @@ struct Judged {
     bool finished = false;
 };
 
-Judged Judge(Form1& f, std::int16_t mode, std::vector<TimedNote> events) {
+Judged Judge(Form1& f, Mode mode, std::vector<TimedNote> events) {
     f.options.Mode = mode;
     f.options.GuideMode = false;
     FakeHost host;
@@ -92,12 +92,14 @@ void ExpectRenditionAllCorrect(const std::string& path) {
         return; // nothing to play
     }
     const std::vector<ScoreNote> notes = ExpectedScoreNotes(f);
-    for (std::int16_t mode : {kModeLearn, kModePlay}) {
+    for (Mode mode : {Mode::Learn, Mode::Play}) {
         const Judged j = Judge(f, mode, ExactRendition(notes));
-        EXPECT_TRUE(j.finished) << Name(path) << " mode " << mode;
-        EXPECT_EQ(j.counts.wrong, 0) << Name(path) << " mode " << mode;
-        EXPECT_EQ(j.counts.correct, static_cast<int>(notes.size())) << Name(path) << " mode " << mode;
-        EXPECT_EQ(ExtraNotes(f.run, f.options, j.counts), 0) << Name(path) << " mode " << mode;
+        EXPECT_TRUE(j.finished) << Name(path) << " mode " << static_cast<int>(mode);
+        EXPECT_EQ(j.counts.wrong, 0) << Name(path) << " mode " << static_cast<int>(mode);
+        EXPECT_EQ(j.counts.correct, static_cast<int>(notes.size()))
+            << Name(path) << " mode " << static_cast<int>(mode);
+        EXPECT_EQ(ExtraNotes(f.run, f.options, j.counts), 0)
+            << Name(path) << " mode " << static_cast<int>(mode);
     }
 }
 
@@ -153,7 +155,7 @@ std::string JudgeSimulated(const std::string& path, std::uint32_t seed, double& 
     const std::vector<ScoreNote> notes = ExpectedScoreNotes(f);
     count = notes.size();
     const SimulatedPerformance perf = SimulatePerformance(notes, {seed, true});
-    const Judged j = Judge(f, kModePlay, perf.events);
+    const Judged j = Judge(f, Mode::Play, perf.events);
     int credited = 0;
     for (std::int32_t n : perf.playedRight) {
         credited += f.score.Notes[n].MarkPass1 == 1;

@@ -11,14 +11,14 @@ std::vector<TestNote> TriadThenDThenF() {
 }
 
 TEST(Play, LookAheadPrepareTheNextChord) {
-    RunFixture r(TriadThenDThenF(), kModePlay);
+    RunFixture r(TriadThenDThenF(), Mode::Play);
     EXPECT_EQ(r.Expected(), (std::vector<int>{C, E, G}));
     EXPECT_EQ(r.f.run.NextChord[0][0] + 21, D);
     EXPECT_EQ(r.f.run.LookAheadPosition, 4);
 }
 
 TEST(Play, NoteOfTheNextChordMovesOnAndMissesTheRest) {
-    RunFixture r(TriadThenDThenF(), kModePlay);
+    RunFixture r(TriadThenDThenF(), Mode::Play);
     r.On(C);
     r.On(D);
     EXPECT_EQ(r.Marks(0).first, 1);
@@ -29,7 +29,7 @@ TEST(Play, NoteOfTheNextChordMovesOnAndMissesTheRest) {
 }
 
 TEST(Play, NoteInNeitherChordCostsTheRestOfTheChord) {
-    RunFixture r(TriadThenDThenF(), kModePlay);
+    RunFixture r(TriadThenDThenF(), Mode::Play);
     r.On(C);
     r.On(72);
     EXPECT_EQ(r.Marks(1).first, 2);
@@ -42,7 +42,7 @@ TEST(Play, NoteInNeitherChordCostsTheRestOfTheChord) {
 }
 
 TEST(Play, SingleNoteChordAndANoteOfTheNextChord) {
-    RunFixture r({{0, C}, {48, D}, {48, E}, {96, F}}, kModePlay);
+    RunFixture r({{0, C}, {48, D}, {48, E}, {96, F}}, Mode::Play);
     r.On(D);
     EXPECT_EQ(r.Marks(0).first, 2);
     EXPECT_EQ(r.Marks(1).first, 1);
@@ -50,7 +50,7 @@ TEST(Play, SingleNoteChordAndANoteOfTheNextChord) {
 }
 
 TEST(Play, RunningScoresFollowTheCounters) {
-    RunFixture q({{0, C}, {48, D}, {96, E}}, kModePlay);
+    RunFixture q({{0, C}, {48, D}, {96, E}}, Mode::Play);
     q.f.lblScore.text = "x";
     q.f.lblNotes.text = "y";
     q.Off(C); // releases are not counted
@@ -64,18 +64,18 @@ TEST(Play, RunningScoresFollowTheCounters) {
 }
 
 TEST(Play, GuideModeJudgesLikePlayMode) {
-    for (std::int16_t mode : {kModePlay, kModeGuide}) {
-        RunFixture r(TriadThenDThenF(), kModePlay);
+    for (Mode mode : {Mode::Play, Mode::Guide}) {
+        RunFixture r(TriadThenDThenF(), Mode::Play);
         r.f.options.Mode = mode;
         r.On(C);
         r.On(D);
-        EXPECT_EQ(r.Marks(3).first, 1) << mode;
-        EXPECT_EQ(r.Expected(), (std::vector<int>{F})) << mode;
+        EXPECT_EQ(r.Marks(3).first, 1) << static_cast<int>(mode);
+        EXPECT_EQ(r.Expected(), (std::vector<int>{F})) << static_cast<int>(mode);
     }
 }
 
 TEST(Play, FinalSingleNoteCanBePlayedAhead) {
-    RunFixture r({{0, C}, {0, E}, {48, D}}, kModePlay);
+    RunFixture r({{0, C}, {0, E}, {48, D}}, Mode::Play);
     EXPECT_EQ(r.f.run.NextChord[0][0] + 21, D);
     r.On(D);
     EXPECT_EQ(r.Marks(2).first, 1);
@@ -98,7 +98,7 @@ std::vector<TestNote> Scale() {
 }
 
 TEST(PlayPlace, AfterASkippedBeatTheRunFindsThePlayerAgain) {
-    RunFixture r(Scale(), kModePlay);
+    RunFixture r(Scale(), Mode::Play);
     r.Tap(60);
     r.Tap(62);
     r.Tap(67); // 64 and 65 skipped: the run cannot tell yet where the player is
@@ -119,7 +119,7 @@ TEST(PlayPlace, AfterASkippedBeatTheRunFindsThePlayerAgain) {
 }
 
 TEST(PlayPlace, OneStrayKeyNeverMovesTheRun) {
-    RunFixture r(Scale(), kModePlay);
+    RunFixture r(Scale(), Mode::Play);
     r.Tap(60);
     r.Tap(62);
     r.Tap(74); // a key of the next measure, struck by mistake
@@ -131,7 +131,7 @@ TEST(PlayPlace, OneStrayKeyNeverMovesTheRun) {
 }
 
 TEST(PlayPlace, NeverBackwards) {
-    RunFixture r(Scale(), kModePlay);
+    RunFixture r(Scale(), Mode::Play);
     for (int key : {60, 62, 64, 65, 67, 69, 71}) {
         r.Tap(key);
     }
@@ -147,7 +147,7 @@ TEST(PlayPlace, ARepeatedChordIsNotPassedOver) {
     // comes in at the first C-E: the run goes there, not to a later repetition.
     RunFixture r(
         {{0, 48}, {48, 62}, {96, 60}, {96, 64}, {144, 60}, {144, 64}, {192, 60}, {192, 64}, {240, 67}},
-        kModePlay);
+        Mode::Play);
     r.Tap(50);
     r.On(60);
     r.On(64);
@@ -163,7 +163,7 @@ TEST(PlayPlace, ARepeatedChordIsNotPassedOver) {
 TEST(PlayPlace, UnisonStruckTwiceIsNeitherWrongNorBlocking) {
     // C in two voices with E, then G. Struck C, C, E and C, E, C (both within a few ms): both
     // voices are credited.
-    for (std::int16_t mode : {kModeLearn, kModePlay}) {
+    for (Mode mode : {Mode::Learn, Mode::Play}) {
         for (bool secondLast : {false, true}) {
             RunFixture r({{0, 60}, {0, 60}, {0, 64}, {48, 67}, {96, 69}}, mode);
             auto strike = [&](int key) { ProcessNotes(r.f, r.host, key, 80, r.clock += 15); };
@@ -175,12 +175,12 @@ TEST(PlayPlace, UnisonStruckTwiceIsNeitherWrongNorBlocking) {
                 strike(60);
                 strike(64);
             }
-            EXPECT_EQ(r.Expected(), (std::vector<int>{67})) << mode << secondLast;
-            EXPECT_EQ(r.f.lblWrong.text, "0") << mode << secondLast;
-            EXPECT_EQ(r.Marks(0).first, 1) << mode << secondLast;
-            EXPECT_EQ(r.Marks(1).first, 1) << mode << secondLast;
-            EXPECT_EQ(r.Marks(2).first, 1) << mode << secondLast;
-            EXPECT_EQ(r.f.lblNotesDiff.text, "0") << mode << secondLast;
+            EXPECT_EQ(r.Expected(), (std::vector<int>{67})) << static_cast<int>(mode) << secondLast;
+            EXPECT_EQ(r.f.lblWrong.text, "0") << static_cast<int>(mode) << secondLast;
+            EXPECT_EQ(r.Marks(0).first, 1) << static_cast<int>(mode) << secondLast;
+            EXPECT_EQ(r.Marks(1).first, 1) << static_cast<int>(mode) << secondLast;
+            EXPECT_EQ(r.Marks(2).first, 1) << static_cast<int>(mode) << secondLast;
+            EXPECT_EQ(r.f.lblNotesDiff.text, "0") << static_cast<int>(mode) << secondLast;
         }
     }
 }
@@ -193,7 +193,7 @@ TEST(PlayPlace, MissedNotesCostAndExtraNotesNeverEarnBack) {
             chords.push_back({c * 48, k + c});
         }
     }
-    RunFixture r(chords, kModePlay);
+    RunFixture r(chords, Mode::Play);
     for (int c = 0; c < 4; ++c) {
         r.On(60 + c);
         r.On(64 + c);
@@ -209,7 +209,7 @@ TEST(PlayPlace, MissedNotesCostAndExtraNotesNeverEarnBack) {
         const char* diff;
     };
     for (const Row& row : {Row{{60, 61, 60, 64, 67}, "0"}, Row{{60, 64, 67, 60}, "1"}}) {
-        RunFixture l({{0, 60}, {0, 64}, {0, 67}, {48, 62}}, kModeLearn);
+        RunFixture l({{0, 60}, {0, 64}, {0, 67}, {48, 62}}, Mode::Learn);
         for (std::size_t i = 0; i < row.keys.size(); ++i) {
             l.On(row.keys[i]);
             if (i == 1 && row.keys[1] == 61) {
@@ -225,12 +225,13 @@ TEST(PlayPlace, ARunThatEndsByItselfCountsWhatWasNeverPlayed) {
     // plays C and D, then the run ends: by itself (the end of the music is reached) or by the stop
     // button. The note the run was waiting for is missed; the run never reached F.
     for (bool byItself : {true, false}) {
-        for (std::int16_t mode : {kModeLearn, kModePlay}) {
+        for (Mode mode : {Mode::Learn, Mode::Play}) {
             Form1 f;
             FakeHost host;
             LoadTestScore(f, {{0, 60}, {0, 43, 1, 2}, {48, 62}, {96, 64}, {144, 65}});
             f.options.Mode = mode;
-            f.options.HandMode = kRightHand;
+            f.options.HandMode = Hand::Right;
+            f.options.HandsInForce = true;
             imgStart_Click(f, host);
             for (int key : {60, 62}) {
                 ProcessNotes(f, host, key, 80, 100 * key);
@@ -245,10 +246,10 @@ TEST(PlayPlace, ARunThatEndsByItselfCountsWhatWasNeverPlayed) {
                 imgStop_Click(f, host);
             }
             ASSERT_TRUE(f.run.Stopped);
-            EXPECT_EQ(f.score.Notes[1].MarkPass1, 0) << byItself << mode; // the other hand
-            EXPECT_EQ(f.score.Notes[3].MarkPass1, byItself ? 2 : 0) << byItself << mode;
-            EXPECT_EQ(f.score.Notes[4].MarkPass1, 0) << byItself << mode;
-            EXPECT_EQ(f.lblScore.text, byItself ? "66" : "100") << byItself << mode;
+            EXPECT_EQ(f.score.Notes[1].MarkPass1, 0) << byItself << static_cast<int>(mode); // the other hand
+            EXPECT_EQ(f.score.Notes[3].MarkPass1, byItself ? 2 : 0) << byItself << static_cast<int>(mode);
+            EXPECT_EQ(f.score.Notes[4].MarkPass1, 0) << byItself << static_cast<int>(mode);
+            EXPECT_EQ(f.lblScore.text, byItself ? "66" : "100") << byItself << static_cast<int>(mode);
         }
     }
 }

@@ -65,7 +65,7 @@ TEST(PlaybackControl, GuideModeCountsInThenPlaysAndJudgesThePlayerAlong) {
     Form1 f;
     PlaybackHost host(f);
     LoadTwoHands(f);
-    f.options.Mode = kModeGuide;
+    f.options.Mode = Mode::Guide;
     f.options.GuideMode = true;
     f.ClickPhase = true; // left so by the metronome: the count-in still clicks four times
     imgStart_Click(f, host);
@@ -154,7 +154,7 @@ TEST(PlaybackControl, StopEndsTheCountInAndClosesTheOutput) {
     Form1 f;
     PlaybackHost host(f);
     LoadTwoHands(f);
-    f.options.Mode = kModeGuide;
+    f.options.Mode = Mode::Guide;
     f.options.GuideMode = true;
     imgStart_Click(f, host);
     Timer1_Timer(f, host);
@@ -180,7 +180,7 @@ TEST(PlaybackControl, MetronomeClicksOnceABeatOnExactHalfBeats) {
         for (int tick = 1; tick <= 1000; ++tick) {
             Timer1_Timer(f, host);
             if (tick <= 4) {
-                frames.push_back(f.imgMetronome.picture);
+                frames.push_back(ImageNumber(f.imgMetronome.picture));
             }
             ASSERT_EQ(elapsed, nearest(tick * 30000.0 / tempo)) << tempo << " tick " << tick;
             elapsed += f.Timer1.interval;

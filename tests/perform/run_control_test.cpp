@@ -11,7 +11,9 @@ TEST(RunControl, StartPreparesTheRunInOrder) {
     EXPECT_TRUE(r.f.run.RunActive);
     EXPECT_FALSE(r.f.run.Stopped);
     EXPECT_TRUE(r.f.CanQuit);
-    EXPECT_EQ(r.f.options.HandMode, 20);
+    EXPECT_EQ(r.f.options.HandMode, Hand::Both);
+    EXPECT_TRUE(r.f.options.HandsInForce);
+    EXPECT_EQ(r.f.imgHand.picture, ImageId::HandsTogetherInRun);
     EXPECT_FALSE(r.f.imgStart.enabled);
     EXPECT_TRUE(r.f.imgStop.enabled);
     EXPECT_FALSE(r.f.fraVSlide.visible);
@@ -25,11 +27,11 @@ TEST(RunControl, StartWithoutAPlayableNoteTellsThePlayer) {
     Form1 f;
     FakeHost host;
     LoadTestScore(f, {{0, C, 1, 1}, {48, D, 1, 1}});
-    f.options.HandMode = kLeftHand;
+    f.options.HandMode = Hand::Left;
     imgStart_Click(f, host);
     EXPECT_FALSE(f.run.RunActive);
     EXPECT_TRUE(f.run.Stopped);
-    EXPECT_EQ(f.options.HandMode, kLeftHand);
+    EXPECT_EQ(f.options.HandMode, Hand::Left);
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.Count("DrawMusic(false)"), 0);
 }
@@ -60,7 +62,7 @@ TEST(RunControl, AStopClickCannotLandInsideTheStart) {
     host.form = &f;
     // The right hand's first chord comes after two left-hand notes: the start passes over them.
     LoadTestScore(f, {{0, C - 24, 1, 2}, {48, D - 24, 1, 2}, {96, C, 1, 1}});
-    f.options.HandMode = kRightHand;
+    f.options.HandMode = Hand::Right;
     imgStart_Click(f, host);
     EXPECT_EQ(host.stops, 0);
     EXPECT_TRUE(f.run.RunActive);
@@ -152,7 +154,7 @@ TEST(RunControl, StopWithANarrowRangeSwitchesRepeatsOff) {
     EXPECT_FALSE(r.f.options.PlayRepeats);
     EXPECT_FALSE(r.f.imgRepeat.enabled);
     EXPECT_EQ(r.f.imgRepeat.tooltip, "Ignore Repeats");
-    EXPECT_EQ(r.f.options.HandMode, kHandsTogether);
+    EXPECT_EQ(r.f.options.HandMode, Hand::Both);
     EXPECT_TRUE(r.f.imgHand.enabled);
 }
 

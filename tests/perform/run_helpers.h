@@ -14,10 +14,10 @@ struct RunFixture {
     FakeHost host;
     std::int32_t clock = 0;
 
-    explicit RunFixture(const std::vector<TestNote>& notes, std::int16_t mode = kModeLearn) {
+    explicit RunFixture(const std::vector<TestNote>& notes, Mode mode = Mode::Learn) {
         LoadTestScore(f, notes);
         f.options.Mode = mode;
-        f.options.GuideMode = mode == kModeGuide;
+        f.options.GuideMode = mode == Mode::Guide;
         imgStart_Click(f, host);
     }
     void On(int note) { ProcessNotes(f, host, note, 80, clock += 100); }

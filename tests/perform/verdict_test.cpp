@@ -19,7 +19,7 @@ struct Judged {
     RunOptions options;
     Engraving engraving;
 
-    explicit Judged(std::int16_t mode) {
+    explicit Judged(Mode mode) {
         LoadTestScore(score, {{0, C}, {0, E}, {48, D}, {96, C}});
         options.Mode = mode;
         run.ForgetPlaying(score.Notes.size());
@@ -72,14 +72,14 @@ TEST(Verdict, TheChordSetUpNamesTheKeysToLightAndTheNotesToMark) {
 TEST(Verdict, JudgedKeysComeBackAsMarksAndCounters) {
     struct Case {
         const char* name;
-        std::int16_t mode;
+        Mode mode;
         std::vector<int> keys; // struck and released in turn, 100 ms apart
         std::vector<std::int16_t> marks;
         std::int32_t played, correct, score;
     } cases[] = {
-        {"learn: a clean chord moves on", kModeLearn, {C, E}, {1, 1, 0, 0}, 2, 2, 100},
-        {"learn: a wrong key spoils the chord", kModeLearn, {C, F, E}, {1, 2, 0, 0}, 3, 1, 50},
-        {"play: a skipped chord is wrong", kModePlay, {C, E, C}, {1, 1, 2, 1}, 3, 3, 75},
+        {"learn: a clean chord moves on", Mode::Learn, {C, E}, {1, 1, 0, 0}, 2, 2, 100},
+        {"learn: a wrong key spoils the chord", Mode::Learn, {C, F, E}, {1, 2, 0, 0}, 3, 1, 50},
+        {"play: a skipped chord is wrong", Mode::Play, {C, E, C}, {1, 1, 2, 1}, 3, 3, 75},
     };
     for (const Case& c : cases) {
         Judged j(c.mode);
@@ -104,7 +104,7 @@ TEST(Verdict, JudgedKeysComeBackAsMarksAndCounters) {
 }
 
 TEST(Verdict, NothingIsJudgedOutsideARun) {
-    Judged j(kModeLearn);
+    Judged j(Mode::Learn);
     j.run.RunActive = false;
     const RunVerdict v = j.Key(C, 80, 100);
     EXPECT_TRUE(v.steps.empty());

@@ -248,7 +248,7 @@ TEST(WindowSmoke, AScoreThatFailsToLoadLeavesTheWindowUsable) {
     EXPECT_TRUE(w.window->isEnabled());
     EXPECT_TRUE(w.window->ToolbarAction("MODE")->isEnabled());
     w.window->ClickToolbar("MODE");
-    EXPECT_EQ(w.form->options.Mode, 24);
+    EXPECT_EQ(w.form->options.Mode, Mode::Play);
     EXPECT_EQ(w.window->ToolbarAction("MODE")->toolTip(), "Play Mode");
     w.window->OpenScore(SCORVIA_SOURCE_DIR "/tests/ui/fixtures/scale.xml");
     EXPECT_TRUE(w.window->ToolbarAction("START")->isEnabled());
