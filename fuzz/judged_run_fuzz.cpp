@@ -31,9 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     form.run.Stopped = true;
-    form.options.Mode = (options & 1) ? kModePlay : kModeLearn;
+    form.options.Mode = (options & 1) ? Mode::Play : Mode::Learn;
     form.OpenDevicesOnStart = false;
-    static constexpr std::int16_t kHands[] = {kHandsTogether, kLeftHand, kRightHand};
+    static constexpr Hand kHands[] = {Hand::Both, Hand::Left, Hand::Right};
     form.options.HandMode = kHands[(options >> 1) % 3];
     form.options.PlayRepeats = (options & 8) != 0;
     form.options.PlayOrnaments = (options & 16) != 0;
