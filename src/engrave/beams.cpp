@@ -63,7 +63,7 @@ double OnBeamLine(const BeamState& b, double x, double atX, std::int32_t e) {
 }
 
 void ReadLevel(WalkState& ws, int index, std::int32_t number, const std::string& text, pugi::xml_node note) {
-    BeamState& b = ws.beams;
+    BeamState& b = ws.Beams();
     BeamLevel& level = b.levels[static_cast<std::size_t>(index)];
     const double X = PageX(ws);
     const std::int32_t x = nearest(X);
@@ -140,7 +140,7 @@ SegmentOffsets RecordBeamSegment(WalkState& ws, int index, BeamLevel& level, boo
     } else {
         return r; // no stem was drawn, so no beam either
     }
-    r.t = ws.beams.stemShift - (up ? 0 : 11);
+    r.t = ws.Beams().stemShift - (up ? 0 : 11);
     std::int32_t x0 = level.startX, y0 = level.startY;
     if (level.startSystemTop != ws.T) {
         // Begun on the system before: on this system it starts at the left edge, level.
@@ -323,7 +323,7 @@ void PlaceGroup(WalkState& ws, const std::vector<GroupNote>& group, bool up, boo
             start += limit - at;
         }
     }
-    BeamState& b = ws.beams;
+    BeamState& b = ws.Beams();
     b.groupEnds.clear();
     for (const GroupNote& g : group) {
         b.groupEnds.emplace_back(g.note, start + slope * (g.x - first.x));
@@ -333,7 +333,7 @@ void PlaceGroup(WalkState& ws, const std::vector<GroupNote>& group, bool up, boo
 } // namespace
 
 bool BeamedStemValue(WalkState& ws, pugi::xml_node note, double& V) {
-    BeamState& b = ws.beams;
+    BeamState& b = ws.Beams();
     const NoteFacts f = ReadFacts(note);
     if (f.beam1 == "begin" && note != b.groupStart) {
         b.groupStart = note;
@@ -355,15 +355,49 @@ bool BeamedStemValue(WalkState& ws, pugi::xml_node note, double& V) {
 }
 
 void ClearBeamHook(WalkState& ws) {
-    ws.beams.levels[2].hookPending = false;
-    ws.beams.levels[3].hookPending = false;
-    ws.beams.levels[4].hookPending = false;
+    for (BeamState& b : ws.beamStates) {
+        b.levels[2].hookPending = false;
+        b.levels[3].hookPending = false;
+        b.levels[4].hookPending = false;
+    }
 }
 
 void ClearBeamCompletion(WalkState& ws) {
-    for (BeamLevel& level : ws.beams.levels) {
-        level.complete = false;
+    for (BeamState& b : ws.beamStates) {
+        for (BeamLevel& level : b.levels) {
+            level.complete = false;
+        }
     }
+}
+
+void SelectBeams(WalkState& ws, pugi::xml_node note) {
+    const std::int32_t voice = ws.notes.voice;
+    const std::int32_t staff = NoteStaff(ws);
+    bool begins = false;
+    for (pugi::xml_node beam : note.children("beam")) {
+        const pugi::xml_attribute number = beam.attribute("number");
+        if (!number || WholeNumber(number.value()) == 1) {
+            begins = std::string_view(beam.child_value()) == "begin";
+            break;
+        }
+    }
+    std::size_t own = ws.beamStates.size(), across = ws.beamStates.size();
+    for (std::size_t i = 0; i < ws.beamStates.size(); ++i) {
+        const BeamState& b = ws.beamStates[i];
+        if (b.voice == voice && b.staff == staff) {
+            own = i;
+        } else if (b.voice == voice && b.open) {
+            across = i;
+        }
+    }
+    if (own == ws.beamStates.size()) {
+        BeamState fresh;
+        fresh.voice = voice;
+        fresh.staff = staff;
+        ws.beamStates.push_back(fresh);
+    }
+    const bool ownOpen = ws.beamStates[own].open;
+    ws.beamIndex = !begins && !ownOpen && across < ws.beamStates.size() ? across : own;
 }
 
 void ReadBeam(WalkState& ws, pugi::xml_node beam) {
@@ -373,14 +407,16 @@ void ReadBeam(WalkState& ws, pugi::xml_node beam) {
     if (number < 0 || number > 4) {
         return;
     }
-    BeamState& b = ws.beams;
+    BeamState& b = ws.Beams();
     const std::string text = beam.child_value();
     const std::int32_t x = nearest(PageX(ws));
     if (number == 1 && text == "begin") {
         Begin(ws, b.levels[1], x, StemEnd(ws));
         b.beginsHere = true;
+        b.open = true;
     } else if (number == 1 && text == "end") {
         End(b.levels[1], x, StemEnd(ws));
+        b.open = false;
     }
     ReadLevel(ws, 2, number, text, beam.parent());
     ReadLevel(ws, 3, number, text, beam.parent());
@@ -391,7 +427,7 @@ void ReadBeam(WalkState& ws, pugi::xml_node beam) {
 }
 
 std::int32_t StemShift(WalkState& ws, std::int32_t x, bool isWhole) {
-    BeamState& b = ws.beams;
+    BeamState& b = ws.Beams();
     const NoteState& n = ws.notes;
     if (isWhole || n.chordRefX < x) {
         return b.stemShift;
@@ -421,7 +457,7 @@ std::int32_t StemShift(WalkState& ws, std::int32_t x, bool isWhole) {
 }
 
 void DrawBeams(WalkState& ws, std::int32_t colour, bool grace) {
-    BeamState& b = ws.beams;
+    BeamState& b = ws.Beams();
     DisplayList& view = ws.view;
     RecordFillStyle(view, 0);
     RecordFillColour(view, colour);

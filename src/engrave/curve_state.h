@@ -31,7 +31,11 @@ struct BeamLevel {
     bool hookPending = false;        ///< a forward hook waits for the next beam element
 };
 
+/// The beams of one voice on one staff: two voices may interleave their groups in the file, each
+/// going on where the other's `backup` left it.
 struct BeamState {
+    std::int32_t voice = 0, staff = 0;             ///< whose beams these are
+    bool open = false;                             ///< level 1 has begun and not yet ended
     std::array<BeamLevel, kBeamLevels + 1> levels; ///< index 1..4
     bool beginsHere = false;                       ///< a level began at the note being read
     bool began = false;      ///< a beam began at a chord note; cleared with level 1's segment

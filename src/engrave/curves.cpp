@@ -68,7 +68,8 @@ void ResetCurves(WalkState& ws) {
     t.step.fill(0);
     t.staff.fill(0);
     t.voice.fill(0);
-    ws.beams = BeamState{};
+    ws.beamStates.assign(1, BeamState{});
+    ws.beamIndex = 0;
     ws.tuplet = TupletState{};
     // Slurs left open by an earlier engraving never reach into this one.
     ws.slurs = SlurTable{};

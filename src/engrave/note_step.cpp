@@ -84,6 +84,7 @@ void ReadChildren(WalkState& ws, NoteValues& v) {
             const SignState& sg = ws.signs;
             UpdateClefOffset(ws, staffRead, v.element.child("chord") ? sg.lastNoteStart : sg.cursor);
             v.P = PositionOf(ws, v);
+            SelectBeams(ws, v.element);
             StandardStem(ws, v);
         }
         if (name == "accidental" || name == "staff" || name == "duration" || name == "pitch" ||
@@ -138,6 +139,9 @@ void ReadChildren(WalkState& ws, NoteValues& v) {
         } else if (name == "notations") {
             ReadNotations(ws, v, c);
         }
+    }
+    if (!placed) {
+        SelectBeams(ws, v.element);
     }
     SignState& sg = ws.signs;
     const bool chord = static_cast<bool>(v.element.child("chord"));
@@ -321,7 +325,9 @@ void DrawNote(WalkState& ws, pugi::xml_node note) {
         n.beamedCarry = false;
     }
     n.chordMember = false;
-    ws.beams.beginsHere = false;
+    for (BeamState& b : ws.beamStates) {
+        b.beginsHere = false;
+    }
     if (!n.chordContinuing) {
         n.beamed = false;
         ClearBeamCompletion(ws);

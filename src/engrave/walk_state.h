@@ -267,10 +267,14 @@ struct WalkState {
     ChordPlan chordPlan;
     NoteState notes;
     TieState ties;
-    BeamState beams;
+    std::vector<BeamState> beamStates = std::vector<BeamState>(1); ///< by voice and staff
+    std::size_t beamIndex = 0;                                     ///< the note's entry
     TupletState tuplet;
     SlurTable slurs;
     DirectionState directions;
+
+    /// The beams of the voice the note being read belongs to (see SelectBeams).
+    BeamState& Beams() { return beamStates[beamIndex]; }
 
     /// Measure width in score units, unrounded.
     double ScaledWidth() const { return measureWidth * layout.scale; }
@@ -355,6 +359,9 @@ void EndSystemSlurs(WalkState& ws, std::int32_t right);
 void ContinueSlurs(WalkState& ws);
 // beams.cpp
 void ClearBeamHook(WalkState& ws);
+/// Makes the beams of the note's voice and staff the ones its beam elements and stem use; a note
+/// that continues a beam its voice began on the other staff joins that beam.
+void SelectBeams(WalkState& ws, pugi::xml_node note);
 void ClearBeamCompletion(WalkState& ws);
 void ReadBeam(WalkState& ws, pugi::xml_node beam);
 void ReadTuplet(WalkState& ws, pugi::xml_node tuplet, std::int32_t staffPosition, bool pitched);

@@ -81,6 +81,13 @@ std::string Notations(const std::string& inner) {
 const std::string kTriplet = "<time-modification><actual-notes>3</actual-notes><normal-notes>2</normal-notes>"
                              "</time-modification>";
 
+const std::string kBackup = "<backup><duration>1</duration></backup>";
+
+std::string InVoice2(std::string note) {
+    note.replace(note.find("<voice>1</voice>"), 16, "<voice>2</voice>");
+    return note;
+}
+
 // Measure 1 holds the attributes and is 80 wide, so measure 2 starts at x 100 and the staff
 // origin is y 100; measure 3 starts at x 500.
 std::string TwoMeasures(const std::string& second, const std::string& third = "",
@@ -181,6 +188,12 @@ TEST(Curves, GoldenDisplayLists) {
                                        "<stem default-y=\"40\">up</stem><staff>2</staff>" + Beam(1, "end"))),
                   60),
          {"polygon 161 169 201 199 201 204 161 174"}},
+        {"two voices interleave their beams: each beam joins its own voice's stems",
+         TwoMeasures(Note("E", 4, 50, "eighth", Stem("up", 5) + Beam(1, "begin")) + kBackup +
+                     InVoice2(Note("C", 5, 50, "eighth", Stem("down", -40) + Beam(1, "begin"))) +
+                     InVoice2(Note("A", 4, 90, "eighth", Stem("down", -50) + Beam(1, "end"))) + kBackup +
+                     Note("G", 4, 130, "eighth", Stem("up", 15) + Beam(1, "end"))),
+         {"polygon 150 175 190 185 190 190 150 180", "polygon 161 134 241 124 241 129 161 139"}},
         {"a tie never ended stops at the next strike of its key",
          TwoMeasures(Note("G", 4, 100, "quarter", kUp + Notations("<tied type=\"start\"/>")) +
                      Note("G", 4, 200, "quarter", kUp) +
