@@ -127,7 +127,7 @@ std::int32_t StaffTop(const WalkState& ws, std::int32_t staff, std::int32_t T, s
 // measure written at the end of this one).
 std::int32_t ClefChangeX(WalkState& ws, std::int32_t staff) {
     constexpr double kSmallClef = 24; // the small clef's width and a little air
-    const std::int32_t time = ws.signs.cursor;
+    const MeasureTime time = ws.signs.cursor;
     bool found = false;
     double x = 0;
     for (const OnsetX& o : ws.onsets.placed) {
@@ -223,7 +223,7 @@ void ReadClef(WalkState& ws, pugi::xml_node clef, pugi::xml_node attributes) {
     Print(ws, ClefGlyph(c, staff), x, ClefY(c, staff, StaffTop(ws, staff, ws.T, ws.S)) + v);
 }
 
-std::int32_t ClefOffsetAt(const WalkState& ws, std::int32_t staff, std::int32_t time) {
+std::int32_t ClefOffsetAt(const WalkState& ws, std::int32_t staff, MeasureTime time) {
     const SignState& sg = ws.signs;
     staff = staff == 1 ? 1 : 2;
     std::int32_t offset = sg.measureStartOffset[static_cast<std::size_t>(staff)];
@@ -271,9 +271,8 @@ std::int32_t DrawKeySignature(WalkState& ws, std::int32_t f, std::int32_t c, std
     return d.w;
 }
 
-void ReadKey(WalkState& ws, pugi::xml_node key, pugi::xml_node measure) {
+void ReadKey(WalkState& ws, pugi::xml_node key) {
     SignState& sg = ws.signs;
-    const std::int32_t number = nearest(ValueOf(measure.attribute("number")));
     sg.keyCancel = 0; // a key without cancel cancels nothing
     for (pugi::xml_node c : key.children()) {
         const std::string_view name = BaseName(c);
@@ -286,7 +285,7 @@ void ReadKey(WalkState& ws, pugi::xml_node key, pugi::xml_node measure) {
         }
         sg.keyFifths = nearest(ValueOf(c));
         const std::int32_t f = sg.keyFifths;
-        if (number > 1 && sg.startHadKey) {
+        if (ws.HasEarlierSystem() && sg.startHadKey) {
             // The courtesy key at the end of the previous system, with its end barline again.
             const std::int32_t tp = ws.previousT, sp = ws.previousS;
             const std::int32_t w =
@@ -344,9 +343,9 @@ void ReadTime(WalkState& ws, pugi::xml_node time) {
     }
 }
 
-void CheckSystemStartAttributes(WalkState& ws, pugi::xml_node attributes, pugi::xml_node measure) {
+void CheckSystemStartAttributes(WalkState& ws, pugi::xml_node attributes) {
     SignState& sg = ws.signs;
-    const bool later = nearest(ValueOf(measure.attribute("number"))) > 1;
+    const bool later = ws.HasEarlierSystem();
     const std::int32_t tp = ws.previousT, sp = ws.previousS;
     const std::int32_t E = ws.E;
     const std::int32_t back = ws.options.backColour;

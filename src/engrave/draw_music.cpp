@@ -66,9 +66,10 @@ void ReadAttributes(WalkState& ws, pugi::xml_node attributes) {
             const double divisions = ValueOf(c);
             if (HasLeadingNumber(c.child_value()) && nearest(divisions) != 0) {
                 ws.unitsPerDivision = nearest(48.0 / nearest(divisions));
+                ws.timePerDivision = static_cast<double>(kTimePerQuarter) / nearest(divisions);
             }
         } else if (name == "key") {
-            ReadKey(ws, c, ws.measure);
+            ReadKey(ws, c);
         } else if (name == "time") {
             ReadTime(ws, c);
         } else if (name == "clef") {
@@ -86,13 +87,13 @@ void ReadBackup(WalkState& ws, pugi::xml_node backup) {
     ws.notes.beamed = false;
     ws.notes.beamedCarry = false;
     ws.lastBackup = nearest(ChildValue(backup, "duration") * ws.unitsPerDivision);
-    ws.signs.cursor -= ws.lastBackup;
+    ws.signs.cursor = AddTime(ws.signs.cursor, -TimeOf(ChildValue(backup, "duration"), ws.timePerDivision));
 }
 
 void ReadForward(WalkState& ws, pugi::xml_node forward) {
     const std::int32_t d = nearest(ChildValue(forward, "duration") * ws.unitsPerDivision);
     const std::int32_t voice = nearest(ChildValue(forward, "voice"));
-    ws.signs.cursor += d;
+    ws.signs.cursor = AddTime(ws.signs.cursor, TimeOf(ChildValue(forward, "duration"), ws.timePerDivision));
     if (voice >= 0 && voice < kVoices) {
         ws.voiceTime[static_cast<std::size_t>(voice)] += d;
         ws.measureVoiceTime[static_cast<std::size_t>(voice)] += d;
@@ -204,6 +205,7 @@ void WalkPart(WalkState& ws, pugi::xml_node part, std::int32_t parts) {
     ws.systemStart = true;
     ws.multiRestAhead = 0;
     ws.partId = part.attribute("id").value();
+    ws.measureInPart = 0;
     if (ws.partIndex == 1 && parts == 2 && !ws.systems.empty() && HasPrint(part) && !HasSeveralStaves(part)) {
         BeginOverlay(ws);
     }
@@ -213,6 +215,7 @@ void WalkPart(WalkState& ws, pugi::xml_node part, std::int32_t parts) {
                 break; // past any real page: the rest would leave 32 bits in twips
             }
             WalkMeasure(ws, child);
+            ws.measureInPart += 1;
         }
     }
     if (ws.overlay) {

@@ -12,8 +12,8 @@ namespace scorvia {
 
 namespace {
 
-std::int32_t Ticks(pugi::xml_node n, std::int32_t unitsPerDivision) {
-    return nearest(ChildValue(n, "duration") * unitsPerDivision);
+MeasureTime Duration(pugi::xml_node n, double timePerDivision) {
+    return TimeOf(ChildValue(n, "duration"), timePerDivision);
 }
 
 } // namespace
@@ -23,25 +23,25 @@ void ScanMeasureOnsets(WalkState& ws, pugi::xml_node measure) {
     m.placed.clear();
     m.indexOf.clear();
     m.end = 0;
-    std::int32_t upd = ws.unitsPerDivision;
-    std::int32_t cursor = 0, lastStart = 0;
+    double upd = ws.timePerDivision;
+    MeasureTime cursor = 0, lastStart = 0;
     for (pugi::xml_node c : measure.children()) {
         const std::string_view name = BaseName(c);
         if (name == "attributes") {
             const double divisions = ChildValue(c, "divisions");
             if (nearest(divisions) != 0) {
-                upd = nearest(48.0 / nearest(divisions));
+                upd = static_cast<double>(kTimePerQuarter) / nearest(divisions);
             }
         } else if (name == "backup") {
-            cursor -= Ticks(c, upd);
+            cursor = AddTime(cursor, -Duration(c, upd));
         } else if (name == "forward") {
-            cursor += Ticks(c, upd);
+            cursor = AddTime(cursor, Duration(c, upd));
         } else if (name == "note") {
             const bool chord = static_cast<bool>(c.child("chord"));
-            const std::int32_t start = chord ? lastStart : cursor;
+            const MeasureTime start = chord ? lastStart : cursor;
             if (!chord) {
                 lastStart = cursor;
-                cursor += Ticks(c, upd);
+                cursor = AddTime(cursor, Duration(c, upd));
             }
             if (c.attribute("default-x") && !c.child("grace") && !c.child("cue") &&
                 std::string_view(c.attribute("print-object").value()) != "no") {
@@ -73,7 +73,7 @@ void ScanMeasureOnsets(WalkState& ws, pugi::xml_node measure) {
     }
 }
 
-double OnsetXAt(const WalkState& ws, std::int32_t time, std::int32_t staff, double startX) {
+double OnsetXAt(const WalkState& ws, MeasureTime time, std::int32_t staff, double startX) {
     const std::vector<OnsetX>& placed = ws.onsets.placed;
     // The notes that start then, on the same staff when there are any (a rest's neighbours there
     // are the ones it must line up with), the leftmost of them.
@@ -94,7 +94,8 @@ double OnsetXAt(const WalkState& ws, std::int32_t time, std::int32_t staff, doub
     }
     // Between the neighbouring times that have notes, in proportion to the time.
     double t0 = 0, x0 = startX;
-    double t1 = std::max(ws.onsets.end, time + 1), x1 = std::max(ws.measureWidth - 25, x0);
+    double t1 = static_cast<double>(std::max(ws.onsets.end, time + kTimePerQuarter / 48));
+    double x1 = std::max(ws.measureWidth - 25, x0);
     for (const OnsetX& o : placed) {
         if (o.time < time && o.time >= t0 && !o.rest) {
             t0 = o.time;

@@ -25,7 +25,7 @@ std::int32_t StaffOf(const WalkState& ws, pugi::xml_node note) {
     return ws.notes.s;
 }
 
-std::int32_t PositionOfElement(const WalkState& ws, pugi::xml_node note, std::int32_t start) {
+std::int32_t PositionOfElement(const WalkState& ws, pugi::xml_node note, MeasureTime start) {
     pugi::xml_node pitch = note.child("pitch");
     const std::int32_t staff = StaffOf(ws, note);
     const std::int32_t octaveSteps =

@@ -60,7 +60,7 @@ void ReadNotations(WalkState& ws, NoteValues& v, pugi::xml_node notations) {
 // The clef in force on the note's staff where the note stands in the measure. A part without
 // staff elements takes the clef of the staff its notes are drawn on. Worked out again before the
 // notations, whose slurs and tuplets need the note's place on this staff.
-void UpdateClefOffset(WalkState& ws, bool staffRead, std::int32_t start) {
+void UpdateClefOffset(WalkState& ws, bool staffRead, MeasureTime start) {
     NoteState& n = ws.notes;
     if (staffRead || n.s != 0) {
         n.clefOffset = ClefOffsetAt(ws, n.s, start);
@@ -106,6 +106,7 @@ void ReadChildren(WalkState& ws, NoteValues& v) {
             staffRead = true;
         } else if (name == "duration") {
             v.d = toInt16(nearest(ValueOf(c) * ws.unitsPerDivision), 0);
+            v.time = TimeOf(ValueOf(c), ws.timePerDivision);
         } else if (name == "pitch") {
             v.step = ChildText(c, "step");
             v.alter = nearest(ChildValue(c, "alter"));
@@ -148,7 +149,7 @@ void ReadChildren(WalkState& ws, NoteValues& v) {
     v.start = chord ? sg.lastNoteStart : sg.cursor;
     if (!chord) {
         sg.lastNoteStart = sg.cursor;
-        sg.cursor += v.d;
+        sg.cursor = AddTime(sg.cursor, v.time);
     }
     UpdateClefOffset(ws, staffRead, sg.lastNoteStart);
 }
@@ -317,7 +318,8 @@ void DrawNote(WalkState& ws, pugi::xml_node note) {
         // Neither read nor drawn nor counted; it still takes its time in the measure.
         Log(ws, "End Note Parsing DrawMusic");
         if (!note.child("chord")) {
-            ws.signs.cursor += nearest(ChildValue(note, "duration") * ws.unitsPerDivision);
+            ws.signs.cursor =
+                AddTime(ws.signs.cursor, TimeOf(ChildValue(note, "duration"), ws.timePerDivision));
         }
         return;
     }

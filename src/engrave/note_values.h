@@ -22,8 +22,9 @@ struct NoteValues {
     std::string type = "whole";
     bool dotted = false;
     std::int32_t voice = 0;
-    std::int32_t d = 0;     ///< duration in ticks
-    std::int32_t start = 0; ///< ticks from the measure's start where the note begins
+    std::int32_t d = 0;    ///< duration in ticks
+    MeasureTime time = 0;  ///< duration in measure time
+    MeasureTime start = 0; ///< where the note begins in its measure
     bool grace = false;
     bool small = false;     ///< grace and cue notes are drawn at the small size
     bool slash = false;     ///< the file asks for a grace slash

@@ -11,7 +11,9 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -24,17 +26,40 @@ class Canvas;
 
 constexpr int kVoices = 9; ///< voices 0..8
 
+/// Time within a measure. The 48 ticks a quarter of the note table cannot count files of 256 or
+/// 768 divisions (a tick per division would round to nothing), so the walk keeps a finer clock in
+/// which every usual division (powers of two up to 1024, triplets, quintuplets, 7, 11, 13, 19)
+/// counts exactly; ratios of times come out as with the ticks wherever those were exact.
+using MeasureTime = std::int64_t;
+constexpr MeasureTime kTimePerQuarter = 13145932800; // 2^10 3^3 5^2 7 11 13 19
+/// Times stay within this, so no sum of a hostile file's durations overflows.
+constexpr MeasureTime kTimeLimit = MeasureTime{1} << 50;
+
+/// A duration the file gives in divisions, as measure time.
+inline MeasureTime TimeOf(double duration, double timePerDivision) {
+    const double t = duration * timePerDivision;
+    if (!(t == t)) {
+        return 0;
+    }
+    return static_cast<MeasureTime>(std::nearbyint(std::clamp<double>(t, -kTimeLimit, kTimeLimit)));
+}
+
+/// a + b kept within the limit.
+inline MeasureTime AddTime(MeasureTime a, MeasureTime b) {
+    return std::clamp<MeasureTime>(a + b, -kTimeLimit, kTimeLimit);
+}
+
 /// A clef change inside a measure: from this time of the measure on, the staff's notes take the
 /// new offset.
 struct ClefChange {
     std::int32_t staff = 1;
-    std::int32_t time = 0; ///< ticks from the measure's start
+    MeasureTime time = 0; ///< from the measure's start
     std::int32_t offset = 0;
 };
 
 /// A note of the current measure that the file places, by the time it starts.
 struct OnsetX {
-    std::int32_t time = 0;  ///< ticks from the measure's start
+    MeasureTime time = 0;   ///< from the measure's start
     std::int32_t staff = 0; ///< 0 when the note names no staff
     double x = 0;           ///< default-x, tenths
     bool accidental = false;
@@ -58,7 +83,7 @@ struct ChordPlan {
 /// The placed notes of the current measure, read before the measure is walked.
 struct MeasureOnsets {
     std::vector<OnsetX> placed; ///< in time order
-    std::int32_t end = 0;       ///< the latest time the measure reaches, ticks
+    MeasureTime end = 0;        ///< the latest time the measure reaches
     /// Where each note stands in `placed`, by its element: a measure may hold thousands of notes,
     /// and each note looks itself up.
     std::unordered_map<const void*, std::size_t> indexOf;
@@ -84,8 +109,8 @@ struct SignState {
     std::int32_t keyWidth = 0;
     std::int32_t headerEnd = 0;          ///< right edge of the clef, key and time at the system's start
     std::vector<ClefChange> clefChanges; ///< the changes of the current measure, in order
-    std::int32_t cursor = 0;             ///< the measure's time where the next element stands
-    std::int32_t lastNoteStart = 0;      ///< time of the last note that was not a chord member
+    MeasureTime cursor = 0;              ///< the measure's time where the next element stands
+    MeasureTime lastNoteStart = 0;       ///< time of the last note that was not a chord member
     bool startHadTime = false;           ///< the first attributes of the system held a time
     bool startHadKey = false;            ///< ...and a key
     bool previousLightHeavy = false;     ///< the last measure ended with a light-heavy bar
@@ -231,7 +256,8 @@ struct WalkState {
     std::array<std::int32_t, kVoices> voiceTime{};
     std::array<std::int32_t, kVoices> measureVoiceTime{};
     std::int32_t lastBackup = 0;
-    std::int32_t unitsPerDivision = 0;
+    std::int32_t unitsPerDivision = 0; ///< note-table ticks, for the durations the repeat table keeps
+    double timePerDivision = 0;        ///< measure time
     bool creditsPending = true;
     std::int32_t creditCounter = 0;
     bool laterSystem = false;
@@ -254,6 +280,9 @@ struct WalkState {
     // the measure being walked
     pugi::xml_node measure;
     std::int32_t measureNumber = 0;
+    std::int32_t measureInPart = 0; ///< 0 for the part's first measure, whatever its number
+    /// A system start here ends an earlier system of the part, which takes the courtesy signs.
+    bool HasEarlierSystem() const { return measureNumber > 1 && measureInPart > 0; }
     double measureWidth = 0; ///< the width attribute, unscaled
     std::int32_t multipleRest = 0;
     std::int32_t multiRestAhead = 0; ///< measures still to come under a multi-measure rest
@@ -305,14 +334,14 @@ void ContinueEnding(WalkState& ws);
 
 // clefs_keys_times.cpp
 void ReadClef(WalkState& ws, pugi::xml_node clef, pugi::xml_node attributes);
-void ReadKey(WalkState& ws, pugi::xml_node key, pugi::xml_node measure);
+void ReadKey(WalkState& ws, pugi::xml_node key);
 void ReadTime(WalkState& ws, pugi::xml_node time);
 std::int32_t DrawKeySignature(WalkState& ws, std::int32_t fifths, std::int32_t cancel, std::int32_t x,
                               std::int32_t y1, std::int32_t y2);
-void CheckSystemStartAttributes(WalkState& ws, pugi::xml_node attributes, pugi::xml_node measure);
+void CheckSystemStartAttributes(WalkState& ws, pugi::xml_node attributes);
 void DrawSystemStartSigns(WalkState& ws);
 /// The clef offset in force on a staff at a time of the current measure.
-std::int32_t ClefOffsetAt(const WalkState& ws, std::int32_t staff, std::int32_t time);
+std::int32_t ClefOffsetAt(const WalkState& ws, std::int32_t staff, MeasureTime time);
 
 // note_step.cpp
 void DrawNote(WalkState& ws, pugi::xml_node note);
@@ -322,7 +351,7 @@ void ScanMeasureOnsets(WalkState& ws, pugi::xml_node measure);
 /// The x (tenths from the measure's left edge) of a time of the current measure on a staff: the
 /// leftmost note starting then (on that staff when there is one), else in proportion between
 /// the neighbouring placed times, from startX at the measure's start to its right end.
-double OnsetXAt(const WalkState& ws, std::int32_t time, std::int32_t staff, double startX);
+double OnsetXAt(const WalkState& ws, MeasureTime time, std::int32_t staff, double startX);
 
 // range_colour.cpp
 /// The note's colour for the practice range; with the whole score, its measure fields.

@@ -1,3 +1,4 @@
+#include "engrave/display_list_text.h"
 #include "engrave_fixture.h"
 #include "model/nearest.h"
 
@@ -247,6 +248,48 @@ TEST(Notes, AccidentalsOfAChordTakeColumns) {
     EXPECT_EQ(e.Texts("#"), (Points{{(150 - 13 - 11) * 15, (kT + 38) * 15}}));
     EXPECT_EQ(e.NoteAt(0).KeyIndex, 40);
     EXPECT_EQ(e.NoteAt(1).KeyIndex, 42);
+}
+
+TEST(Notes, RestsAndClefChangesGoByTheirTimeAtAnyDivisions) {
+    // At 256 or 768 divisions a division is less than a tick of the note table; a rest without x
+    // and a clef change in the middle of the measure must still find their time.
+    auto score = [](int divisions) {
+        const std::string d = std::to_string(divisions);
+        auto note = [&](const char* step, int octave, int x) {
+            return Note(step, octave, x, "quarter", "<stem default-y=\"10\">up</stem><staff>1</staff>",
+                        divisions);
+        };
+        const std::string attributes =
+            "<attributes><divisions>" + d +
+            "</divisions><key><fifths>0</fifths></key><time><beats>4</beats>"
+            "<beat-type>4</beat-type></time><clef><sign>G</sign><line>2</line></clef>"
+            "</attributes>";
+        const std::string bass = "<attributes><clef><sign>F</sign><line>4</line></clef></attributes>";
+        const std::string secondVoice =
+            "<backup><duration>" + std::to_string(4 * divisions) + "</duration></backup><forward><duration>" +
+            d + "</duration><voice>2</voice></forward><note><rest/><duration>" + d +
+            "</duration><voice>2</voice><type>quarter</type><staff>1</staff></note>";
+        return ScoreXml(Measure(1, 80, attributes) +
+                        Measure(2, 400,
+                                note("C", 5, 50) + note("D", 5, 150) + bass + note("E", 3, 250) +
+                                    note("F", 3, 350) + secondVoice));
+    };
+    const Engraved one(score(1));
+    // E3 under the bass clef stands where C5 does under the treble clef; the notes before the
+    // change keep the treble clef.
+    EXPECT_EQ(one.NoteAt(2).HeadY, one.NoteAt(0).HeadY);
+    EXPECT_EQ(one.NoteAt(0).HeadY, (kT + 3) * 15);
+    // The rest at the second beat lines up with D5; the small clef stands between D5 and E3.
+    ASSERT_EQ(one.Texts("\u00CE").size(), 1u);
+    EXPECT_EQ(one.Texts("\u00CE")[0].first, 250 * 15);
+    ASSERT_EQ(one.Texts("?").size(), 1u);
+    EXPECT_GT(one.Texts("?")[0].first, 250 * 15);
+    EXPECT_LT(one.Texts("?")[0].first, 350 * 15);
+    for (int divisions : {256, 768, 480}) {
+        SCOPED_TRACE(divisions);
+        EXPECT_EQ(DisplayListListing(Engraved(score(divisions)).form.view),
+                  DisplayListListing(one.form.view));
+    }
 }
 
 TEST(Notes, TiedChainWritesItsWholeDurationOnTheFirstNote) {

@@ -101,6 +101,17 @@ TEST(Signs, CourtesyKeyAtTheEndOfThePreviousSystem) {
     EXPECT_EQ(e.Texts("#"), Twips({{1068, kT - 13}, {65, kT + 140 - 13}}));
 }
 
+TEST(Signs, AScoreStartingAtALaterMeasureNumberDrawsNoCourtesySignsBeforeIt) {
+    // The first system has no system before it to end with the clefs, key and time it starts with.
+    Engraved e(ScoreXml("<measure number=\"84\" width=\"300\"><print/>" + Attributes(true, 1) +
+                            Note("C", 5, 120) + "</measure>",
+                        60));
+    EXPECT_EQ(e.Texts("&").size(), 1u);
+    EXPECT_EQ(e.Texts("?").size(), 1u);
+    EXPECT_EQ(e.Texts("#").size(), 2u);
+    EXPECT_EQ(e.Texts("4").size(), 4u);
+}
+
 TEST(Signs, TimeSignatureNumbersAreCentredOnEachOther) {
     const std::string twelveEight = "<attributes><divisions>2</divisions><time><beats>12</beats><beat-type>8"
                                     "</beat-type></time><clef><sign>G</sign></clef></attributes>";
