@@ -96,6 +96,7 @@ void StartSystem(WalkState& ws, pugi::xml_node print) {
     // 3. staff distance of this system
     lay.staffDistance = lay.defaultStaffDistance;
     lay.staff2Offset = lay.defaultStaffDistance - 20;
+    lay.systemRightMargin = 0; // only a system's own print shortens it
     ReadPrintLayout(lay, print);
     if (overlay && lay.staffDistance <= 0) {
         lay.staffDistance = 60; // the lower staff needs a place even when the file gives none
@@ -112,7 +113,7 @@ void StartSystem(WalkState& ws, pugi::xml_node print) {
     // 5. left edge
     ws.L = lay.systemLeftMargin + 20;
     ws.M = ws.L;
-    ws.E = lay.lineWidth;
+    ws.E = lay.lineWidth - lay.systemRightMargin;
     lay.systemLeftMargin = 0;
     lay.systemRightMargin = 0;
     // 6, 7. vertical place of the system
@@ -158,7 +159,7 @@ void StartSystem(WalkState& ws, pugi::xml_node print) {
     signs.startHadTime = false;
     signs.startHadKey = false;
     if (pugi::xml_node attributes = AttributesAfter(print)) {
-        CheckSystemStartAttributes(ws, attributes, ws.measure);
+        CheckSystemStartAttributes(ws, attributes);
         ws.systemStart = true;
     }
     DrawSystemStartSigns(ws);

@@ -172,6 +172,7 @@ PageGeometry ReadPageGeometry(const ScoreModel& model) {
         }
     }
     g.scale = scale > 0.01 && scale < 100 ? scale : 1;
+    g.systemLeft = systemLeft;
     // The engraving's line runs from systemLeft + 20 to pageWidth - margins + 20.
     g.systemWidth = std::max(200.0, pageWidth - left - right - systemLeft);
     return g;
@@ -191,17 +192,19 @@ void SetCourtesy(std::vector<MeasureSpacing>& spacing) {
     }
 }
 
-std::vector<bool> GreedyBreaks(std::vector<MeasureSpacing>& spacing, double available) {
+std::vector<bool> GreedyBreaks(std::vector<MeasureSpacing>& spacing, double first, double later) {
     std::vector<bool> starts(spacing.size(), false);
     for (MeasureSpacing& sp : spacing) {
         sp.systemStart = false;
     }
     SetCourtesy(spacing);
     double used = 0;
+    double line = first;
     for (std::size_t m = 0; m < spacing.size(); ++m) {
         MeasureSpacing& sp = spacing[m];
         const double w = sp.SystemWidth(1);
-        if (m == 0 || (!sp.covered && used + w > available)) {
+        if (m == 0 || (!sp.covered && used + w > line)) {
+            line = m == 0 ? first : later;
             starts[m] = true;
             sp.systemStart = true;
             used = sp.SystemWidth(1);
@@ -292,17 +295,22 @@ int LayOutSystems(ScoreModel& model, std::vector<MeasureSpacing>& spacing, const
         }
         SetCourtesy(spacing);
         double used = 0;
+        double line = page.systemWidth;
         for (std::size_t m = 0; m < n; ++m) {
             MeasureSpacing& sp = spacing[m];
+            if (starts[m] && m > 0) {
+                line = page.systemWidth + page.systemLeft;
+            }
             if (!starts[m] && sp.mode == MeasureMode::Computed && !sp.covered &&
-                used + sp.SystemWidth(1) > page.systemWidth) {
+                used + sp.SystemWidth(1) > line) {
                 starts[m] = added[m] = true;
                 sp.systemStart = true;
+                line = page.systemWidth + page.systemLeft;
             }
             used = (starts[m] ? 0 : used) + sp.SystemWidth(1);
         }
     } else if (anyToLayOut || givenTotal > page.systemWidth * kOverflow) {
-        starts = GreedyBreaks(spacing, page.systemWidth);
+        starts = GreedyBreaks(spacing, page.systemWidth, page.systemWidth + page.systemLeft);
         computedBreaks = true;
     }
     for (std::size_t m = 0; m < n; ++m) {
@@ -311,12 +319,15 @@ int LayOutSystems(ScoreModel& model, std::vector<MeasureSpacing>& spacing, const
     SetCourtesy(spacing);
 
     int systems = 0;
+    std::vector<double> shortfall(n, 0); // by a system's first measure: line left after its barline
     for (std::size_t a = 0; a < n;) {
         std::size_t b = a + 1;
         while (b < n && !starts[b]) {
             ++b;
         }
-        Justify(spacing, a, b, page.systemWidth, b == n);
+        // The engraving indents only the first system by the defaults' left margin.
+        const double line = page.systemWidth + (a > 0 ? page.systemLeft : 0);
+        Justify(spacing, a, b, line, b == n);
         ++systems;
         // Widths: the engraving advances by floor(width x scale) per measure, so each width is
         // written to land its barline on the rounded running position.
@@ -340,6 +351,7 @@ int LayOutSystems(ScoreModel& model, std::vector<MeasureSpacing>& spacing, const
                 }
             }
         }
+        shortfall[a] = line - placed;
         a = b;
     }
     // Every system starts with a print: the engraving draws staves only there.
@@ -350,6 +362,25 @@ int LayOutSystems(ScoreModel& model, std::vector<MeasureSpacing>& spacing, const
         for (PartModel& part : model.parts) {
             if (m < part.measures.size()) {
                 AddPrint(part.measures[m], m > 0);
+            }
+        }
+    }
+    // A system short of the line (the last, at its natural width) ends its staves at its last
+    // barline instead of running them on to the margin.
+    for (std::size_t m = 0; m < n; ++m) {
+        if (!starts[m] || shortfall[m] < 1) {
+            continue;
+        }
+        for (PartModel& part : model.parts) {
+            if (m < part.measures.size() && part.measures[m].printAdded) {
+                pugi::xml_node print = ChildNamed(part.measures[m].node, "print");
+                pugi::xml_node layout =
+                    InsertChildInOrder(print, "system-layout",
+                                       {"staff-layout", "measure-layout", "measure-numbering",
+                                        "part-name-display", "part-abbreviation-display"});
+                pugi::xml_node margins = layout.prepend_child("system-margins");
+                TextChild(margins, "left-margin", (m == 0 ? page.systemLeft : 0) / page.scale, {});
+                TextChild(margins, "right-margin", std::floor(shortfall[m]) / page.scale, {});
             }
         }
     }

@@ -11,6 +11,7 @@ namespace scorvia::layout {
 struct PageGeometry {
     double scale = 1;          ///< score units per tenth
     double systemWidth = 0;    ///< from the system's left edge to the end of its staff lines
+    double systemLeft = 0;     ///< the defaults' system left margin
     double systemDistance = 0; ///< between systems, from the defaults
     double staffDistance = 0;  ///< between the two staves of a system, from the defaults
 };

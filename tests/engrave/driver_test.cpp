@@ -34,6 +34,18 @@ TEST(Driver, EverySystemBreakClosesABandAtTheRunningHeight) {
     EXPECT_EQ(e.form.engraving.NotesCounted, 3);
 }
 
+TEST(Driver, ASystemsRightMarginEndsItsStaves) {
+    // A short last system: its staff lines stop at its right margin (1080 - 600), not the page's.
+    const std::string print =
+        "<print new-system=\"yes\"><system-layout><system-margins><left-margin>0</left-margin>"
+        "<right-margin>600</right-margin></system-margins></system-layout></print>";
+    Engraved e(ScoreXml(Measure(1, 1060, Attributes() + Quarter()) + "<measure number=\"2\" width=\"460\">" +
+                        print + Quarter() + "</measure>"));
+    EXPECT_EQ(e.LinesAt(20 * 15, 140 * 15, 1080 * 15, 140 * 15).size(), 1u);
+    EXPECT_EQ(e.LinesAt(20 * 15, 280 * 15, 480 * 15, 280 * 15).size(), 1u);
+    EXPECT_TRUE(e.LinesAt(20 * 15, 280 * 15, 1080 * 15, 280 * 15).empty());
+}
+
 TEST(Driver, PrintThatIsNoBreakContinuesTheSystem) {
     const std::string noBreak = "<print new-system=\"no\"/>";
     Engraved e(ScoreXml(Measure(1, 200, Attributes() + Quarter()) + "<measure number=\"2\" width=\"200\">" +

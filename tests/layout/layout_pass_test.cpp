@@ -299,11 +299,17 @@ TEST(LayoutSystems, BreaksFillThePageAndTheLastSystemKeepsItsWidth) {
     const double scale = 1;
     const double line = 1200 - 2 * 85;
     std::vector<double> systemWidths;
+    std::vector<double> rightMargins;
     for (pugi::xpath_node m : l->doc.select_nodes("//measure")) {
         pugi::xml_node print = m.node().child("print");
         if (print) {
             EXPECT_EQ(print.previous_sibling(), pugi::xml_node()) << "a print comes first";
             systemWidths.push_back(0);
+            rightMargins.push_back(print.child("system-layout")
+                                       .child("system-margins")
+                                       .child("right-margin")
+                                       .text()
+                                       .as_double());
         }
         ASSERT_FALSE(systemWidths.empty()) << "the first measure starts a system";
         systemWidths.back() += std::floor(m.node().attribute("width").as_double() * scale);
@@ -313,6 +319,10 @@ TEST(LayoutSystems, BreaksFillThePageAndTheLastSystemKeepsItsWidth) {
         EXPECT_NEAR(systemWidths[i], line, 2) << "system " << i << " is justified";
     }
     EXPECT_LT(systemWidths.back(), line - 50) << "the last system is not stretched";
+    // Its staves end at its last barline, the others' at the line's end.
+    EXPECT_NEAR(line - rightMargins.back() * scale, systemWidths.back(), 1);
+    EXPECT_EQ(std::count(rightMargins.begin(), rightMargins.end(), 0.0),
+              static_cast<std::ptrdiff_t>(rightMargins.size() - 1));
     EXPECT_FALSE(l->doc.select_node("//measure[@number='1']/print/@new-system"));
     EXPECT_TRUE(l->doc.select_node("//measure[@number='2']").node().child("print") == pugi::xml_node());
 }
