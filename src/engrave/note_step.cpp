@@ -245,6 +245,13 @@ void ChordTest(WalkState& ws, NoteValues& v) {
         n.chordContinuing = false;
         n.firstAtX = true;
     }
+    // A down-stem chord whose heads stand on both sides of the stem (a second) has no two notes at
+    // one x: its last note, which draws the stem, draws the flag no earlier note drew.
+    const bool member = static_cast<bool>(v.element.child("chord"));
+    if (down && member && !v.nextIsChord && !n.chordFlagged) {
+        n.carriesFlag = true;
+    }
+    n.chordFlagged = (member && n.chordFlagged) || n.carriesFlag;
     Log(ws, "After Chord Test DrawMusic");
 }
 

@@ -133,6 +133,7 @@ struct NoteState {
     bool beamed = false;
     bool beamedCarry = false;
     bool carriesFlag = false;
+    bool chordFlagged = false; ///< a note of the chord being read has carried the flag
     std::int32_t chordRefX = 0;
     std::int32_t dotShift = 0;
     std::int32_t accidentalShift = 0;

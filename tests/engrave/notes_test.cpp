@@ -125,6 +125,28 @@ TEST(Notes, EighthChordFlagStandsOnTheStemOfItsFirstNote) {
     EXPECT_EQ(e.Texts("j").size(), 1u);
 }
 
+TEST(Notes, EighthChordWithASecondKeepsItsFlagOnItsStem) {
+    // The heads of a second stand on both sides of the stem: the lower one left of a down stem,
+    // the upper one right of an up stem. The chord still has its flag, on the stem.
+    struct Case {
+        const char* stem;
+        const char* flag;
+        int x; // the stem's x: right of G4's head, left of A4's
+    } cases[] = {{"<stem default-y=\"-50\">down</stem><staff>1</staff>", "J", 161},
+                 {"<stem default-y=\"10\">up</stem><staff>1</staff>", "j", 161}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flag);
+        Engraved e = AtHundred(Note("G", 4, 50, "eighth", c.stem) +
+                               Note("A", 4, 61, "eighth", std::string("<chord/>") + c.stem));
+        const std::vector<std::pair<int, int>> flags = e.Texts(c.flag);
+        ASSERT_FALSE(flags.empty());
+        for (const auto& [x, y] : flags) {
+            EXPECT_EQ(x, c.x * 15);
+            EXPECT_EQ(y, flags[0].second);
+        }
+    }
+}
+
 TEST(Notes, HeadsFollowTheStemTextAndTheValue) {
     struct Case {
         const char* type;
