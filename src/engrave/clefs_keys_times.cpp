@@ -139,7 +139,13 @@ std::int32_t ClefChangeX(WalkState& ws, std::int32_t staff) {
         found = true;
     }
     if (found) {
-        return nearest(ws.M + x * ws.layout.scale - kSmallClef - 3);
+        const std::int32_t before = nearest(ws.M + x * ws.layout.scale - kSmallClef - 3);
+        // A change at the measure's start whose notes leave it no room after the barline stands
+        // before the barline, where engravers put it, rather than across it.
+        if (time == 0 && before < ws.M + 2) {
+            return nearest(ws.M - kSmallClef - 4);
+        }
+        return before;
     }
     return nearest(ws.M + ws.ScaledWidth() - kSmallClef - 4);
 }

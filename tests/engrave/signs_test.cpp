@@ -78,6 +78,21 @@ TEST(Signs, ClefChangeInAMeasureTakesEffectFromItsPlace) {
     EXPECT_EQ(e.Texts("?"), Twips({{20 + 160 - 27, kT + 11 - 3}}));
 }
 
+TEST(Signs, ClefChangeAtAMeasureStartStandsBeforeTheBarlineWhenItsNoteLeavesNoRoom) {
+    const std::string toBass = "<attributes><clef><sign>F</sign><line>4</line></clef></attributes>";
+    // Measure 2 starts at x 320; the small clef is 24 wide.
+    struct Case {
+        int noteX;
+        int clefX;
+    } cases[] = {{10, 320 - 28}, {60, 320 + 60 - 27}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.noteX);
+        Engraved e(ScoreXml(Measure(1, 300, Attributes() + Note("C", 5, 60)) +
+                            Measure(2, 300, toBass + Note("C", 4, c.noteX))));
+        EXPECT_EQ(e.Texts("?"), Twips({{c.clefX, kT + 11 - 3}}));
+    }
+}
+
 TEST(Signs, ClefChangeOfTheOtherStaffAtTheMeasureEndWaitsForTheNextMeasure) {
     const std::string treble2 =
         "<backup><duration>1</duration></backup><attributes><clef number=\"2\"><sign>G"
