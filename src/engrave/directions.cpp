@@ -9,6 +9,7 @@
 #include "engrave/walk_state.h"
 #include "engrave/xml_values.h"
 #include "model/nearest.h"
+#include "model/pitch.h"
 #include "model/xml_text.h"
 #include "state/colours.h"
 
@@ -389,6 +390,68 @@ std::int32_t BracketTop(std::int32_t staff, std::int32_t t, std::int32_t s, std:
     return staff <= 1 ? t - dy : t + s + 40 - dy;
 }
 
+// The next element after e in document order, going on into the part's next measure.
+pugi::xml_node FollowingElement(pugi::xml_node e) {
+    if (pugi::xml_node next = NextElement(e)) {
+        return next;
+    }
+    for (pugi::xml_node m = NextElement(e.parent()); m; m = NextElement(m)) {
+        if (pugi::xml_node first = FirstElement(m)) {
+            return first;
+        }
+    }
+    return {};
+}
+
+// How far the notes under an octave bracket that gives no height reach out on its side: the page
+// y of the highest head or up-stem end (the lowest head or down-stem end for a bracket below)
+// before the bracket's stop, or `from` when none reaches beyond it. The clefs in force now stand
+// for the notes ahead; the look stops after a few hundred elements.
+std::int32_t BracketReach(const WalkState& ws, pugi::xml_node direction, std::int32_t staff, bool below,
+                          std::int32_t shiftSteps, std::int32_t from) {
+    constexpr int kLookAhead = 400;
+    std::int32_t reach = from;
+    int seen = 0;
+    for (pugi::xml_node e = FollowingElement(direction); e && seen < kLookAhead;
+         e = FollowingElement(e), ++seen) {
+        const std::string_view name = BaseName(e);
+        if (name == "direction") {
+            const pugi::xml_node shift = e.child("direction-type").child("octave-shift");
+            const std::int32_t at = e.child("staff") ? nearest(ValueOf(e.child("staff"))) : 0;
+            if (shift && std::string_view(shift.attribute("type").value()) == "stop" && at == staff) {
+                break;
+            }
+            continue;
+        }
+        if (name != "note" || e.child("rest") || !e.child("pitch") ||
+            std::string_view(e.attribute("print-object").value()) == "no") {
+            continue;
+        }
+        const std::int32_t own = OwnStaff(ws, e.child("staff") ? nearest(ValueOf(e.child("staff"))) : 1);
+        if (staff > 0 && OwnStaff(ws, staff) != own) {
+            continue;
+        }
+        const std::int32_t origin = own == 2 ? ws.Y2 : ws.Y1;
+        const std::int32_t clef = own == 2 ? ws.signs.clefOffset2 : ws.signs.clefOffset1;
+        const pugi::xml_node pitch = e.child("pitch");
+        const std::int32_t P =
+            GetStaffStep(ChildText(pitch, "step"), nearest(ChildValue(pitch, "octave"))) + clef - shiftSteps;
+        const std::int32_t centre = origin + 90 - 5 * P;
+        std::int32_t side = below ? centre + 5 : centre - 5;
+        const pugi::xml_node stem = e.child("stem");
+        const std::string_view way = stem.child_value();
+        if ((way == "up" && !below) || (way == "down" && below)) {
+            const pugi::xml_attribute y = stem.attribute("default-y");
+            const std::int32_t end =
+                y ? origin + (own == 2 ? 99 : 39) - floorInt(ValueOf(y) * ws.layout.scale)
+                  : centre + (below ? 35 : -35);
+            side = below ? std::max(side, end) : std::min(side, end);
+        }
+        reach = below ? std::max(reach, side) : std::min(reach, side);
+    }
+    return reach;
+}
+
 void DrawOctaveShift(WalkState& ws, pugi::xml_node shift, pugi::xml_node direction, TypeValues t) {
     pugi::xml_node staffNode = direction.child("staff");
     const std::int32_t staff = staffNode ? nearest(ValueOf(staffNode)) : 0;
@@ -414,6 +477,15 @@ void DrawOctaveShift(WalkState& ws, pugi::xml_node shift, pugi::xml_node directi
         const std::int32_t next = NextNoteX(ws, direction);
         b.startX = next >= 0 ? next : ws.M;
         b.dy = t.hasY ? t.dy : (b.below ? -55 : 30);
+        if (!t.hasY) {
+            // Clear of the notes it covers: the "8va" sits on its line 52 below the text's place
+            // and reaches some 22 above it.
+            const std::int32_t base = BracketTop(staff, ws.T, ws.S, 0);
+            const std::int32_t top = base - b.dy;
+            const std::int32_t reach =
+                BracketReach(ws, direction, staff, b.below, ws.octaveSteps[i], b.below ? top + 27 : top + 55);
+            b.dy = base - (b.below ? reach - 27 : reach - 55);
+        }
         b.open = true;
         RecordText(ws.view, b.below ? "\u00C2" : "\u00C3", (b.startX + b.startOffset) * 15.0,
                    BracketTop(staff, ws.T, ws.S, b.dy) * 15.0);

@@ -126,6 +126,26 @@ TEST(Directions, OctaveBracketCrossesASystemBreakAndEndsAtItsLastNote) {
     EXPECT_EQ(e.LinesAt(xe, (t2 - 30 + 47) * 15, xe, (t2 - 30 + 52) * 15).size(), 1u);
 }
 
+TEST(Directions, OctaveBracketWithoutAHeightClearsTheNotesItCovers) {
+    const std::string start = Direction("<octave-shift size=\"8\" type=\"down\"/>");
+    const std::string stop = Direction("<octave-shift size=\"8\" type=\"stop\"/>");
+    struct Case {
+        const char* step;
+        int octave;
+        int y; // the bracket text's place, against the system top
+    } cases[] = {
+        {"C", 5, -30}, // a note in the staff leaves the bracket at its usual height
+        {"C", 7, -40}, // C7 drawn as C6, its head 15 to 25 below the system top: 55 above it
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.octave);
+        Engraved e(ScoreXml(Measure(1, 300,
+                                    Attributes() + start + Note("C", 5, 60) + Note(c.step, c.octave, 160) +
+                                        stop + Note("C", 5, 260))));
+        EXPECT_EQ(e.Texts("\u00C3"), (Points{{(kL + 60) * 15, (kT + c.y) * 15}}));
+    }
+}
+
 TEST(Directions, MetronomeMarkSetsTheBeatUnitAndTheScoreTempoSetsTheBoxOncePerLoad) {
     const std::string mark = Direction("<metronome default-y=\"30\"><beat-unit>quarter</beat-unit>"
                                        "<per-minute>96</per-minute></metronome>",
