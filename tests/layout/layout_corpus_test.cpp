@@ -22,24 +22,59 @@ std::shared_ptr<pugi::xml_document> LoadCorpus(const std::string& relative) {
     return loaded.document;
 }
 
-TEST(LayoutCorpus, StrippedScoresEngraveReadably) {
-    if (!std::filesystem::is_directory(SCORVIA_CORPUS_DIR)) {
-        GTEST_SKIP() << "the shared corpus is not here";
+std::vector<std::string> ScoresIn(const std::filesystem::path& root,
+                                  std::initializer_list<const char*> folders) {
+    std::vector<std::string> files;
+    for (const char* folder : folders) {
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(root / folder, ec)) {
+            const std::string ext = entry.path().extension().string();
+            if (ext == ".musicxml" || ext == ".xml" || ext == ".mxl") {
+                files.push_back(entry.path().string());
+            }
+        }
     }
-    for (const char* file :
-         {"layout/adam_lesson28_valse_de_mozart.musicxml", "layout/bach_prelude_c_bwv846_musescore3.musicxml",
-          "layout/joplin_the_entertainer.musicxml", "layout/mozart_k265_variation1.musicxml",
-          "layout/scarlatti_sonata_k27.musicxml", "layout/clementi_sonatina_op36_no1_mvt1_two_parts.musicxml",
-          "layout/chopin_etude_op10_no4.musicxml", "mxl/mozart_k545_mvt1_exposition.mxl"}) {
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+/// Strips every score's layout, lays it out again and checks that it engraves readably. Scores
+/// with nothing to read that way are left out: no printed pitched note, or more staves than the
+/// engraving puts in one system.
+void CheckStrippedScores(const std::vector<std::string>& files) {
+    std::size_t checked = 0;
+    for (const std::string& file : files) {
         SCOPED_TRACE(file);
-        auto doc = LoadCorpus(file);
-        if (!doc) {
+        LocalDocumentSource source;
+        LoadedDocument loaded = LoadMusicXml(source, file, true);
+        if (!loaded) {
+            continue; // the loader's own tests cover what it refuses
+        }
+        testing::StripLayout(*loaded.document);
+        const layout::ScoreModel model = layout::ReadScoreModel(loaded.document->document_element());
+        if (!testing::Checkable(model)) {
             continue;
         }
-        testing::StripLayout(*doc);
-        auto r = testing::Render(doc);
+        auto r = testing::Render(loaded.document);
         testing::CheckReadable(*r);
+        ++checked;
     }
+    EXPECT_GE(checked * 4, files.size() * 3) << "most scores are checked";
+}
+
+TEST(LayoutCorpus, StrippedRepositoryScoresEngraveReadably) {
+    const std::vector<std::string> files =
+        ScoresIn(std::filesystem::path(SCORVIA_SOURCE_DIR) / "tests" / "data", {"corpus", "layout"});
+    ASSERT_GE(files.size(), 10u) << "the repository's own corpus is missing";
+    CheckStrippedScores(files);
+}
+
+TEST(LayoutCorpus, StrippedSharedScoresEngraveReadably) {
+    const std::vector<std::string> files = ScoresIn(SCORVIA_CORPUS_DIR, {"layout", "nolayout", "mxl"});
+    if (files.empty()) {
+        GTEST_SKIP() << "the shared corpus is not beside this checkout (" << SCORVIA_CORPUS_DIR << ")";
+    }
+    CheckStrippedScores(files);
 }
 
 std::string Serialized(const pugi::xml_document& doc) {

@@ -51,6 +51,25 @@ inline double ScaleOf(const pugi::xml_document& doc) {
     return doc.select_node("//defaults/scaling/millimeters").node().text().as_double() / 7.2319;
 }
 
+/// Whether CheckReadable has something to check in a score: printed pitched notes, on no more
+/// staves than the engraving puts in one system (two: a piano part, or two parts of one staff).
+inline bool Checkable(const layout::ScoreModel& model) {
+    bool pitched = false;
+    int staves = 0;
+    for (const layout::PartModel& p : model.parts) {
+        staves += p.staves;
+        if (staves > 2) {
+            return false;
+        }
+        for (const layout::PartMeasure& pm : p.measures) {
+            for (const layout::NoteItem& n : pm.notes) {
+                pitched |= n.printed && !n.rest;
+            }
+        }
+    }
+    return pitched;
+}
+
 /// Checks the engraved layout of a document that the pass laid out. Scores of short measures (2/4,
 /// 3/8) may fit more of them on a system.
 inline void CheckReadable(const RenderedScore& r, double maxMeasuresPerSystem = 10) {
