@@ -320,6 +320,7 @@ int LayOutSystems(ScoreModel& model, std::vector<MeasureSpacing>& spacing, const
 
     int systems = 0;
     std::vector<double> shortfall(n, 0); // by a system's first measure: line left after its barline
+    std::vector<bool> laidOut(n, true);  // by a system's first measure: the pass placed all of it
     for (std::size_t a = 0; a < n;) {
         std::size_t b = a + 1;
         while (b < n && !starts[b]) {
@@ -333,16 +334,20 @@ int LayOutSystems(ScoreModel& model, std::vector<MeasureSpacing>& spacing, const
         // written to land its barline on the rounded running position.
         double exact = 0;
         double placed = 0;
+        double drawn = 0; // what the engraving advances: nothing for measures under a rest's bar
         for (std::size_t m = a; m < b; ++m) {
             MeasureSpacing& sp = spacing[m];
             const double w = sp.Place(sp.stretch);
             exact += w;
+            laidOut[a] = laidOut[a] && sp.mode == MeasureMode::Computed;
             if (sp.mode != MeasureMode::Computed) {
                 placed += std::floor(sp.givenWidth + 1e-9);
+                drawn += sp.covered ? 0 : std::floor(sp.givenWidth + 1e-9);
                 continue;
             }
             const double delta = std::max(1.0, std::round(exact) - placed);
             placed += delta;
+            drawn += sp.covered ? 0 : delta;
             const double tenths = (delta + 0.3) / page.scale;
             for (PartModel& part : model.parts) {
                 if (m < part.measures.size()) {
@@ -351,7 +356,7 @@ int LayOutSystems(ScoreModel& model, std::vector<MeasureSpacing>& spacing, const
                 }
             }
         }
-        shortfall[a] = line - placed;
+        shortfall[a] = line - drawn;
         a = b;
     }
     // Every system starts with a print: the engraving draws staves only there.
@@ -366,22 +371,30 @@ int LayOutSystems(ScoreModel& model, std::vector<MeasureSpacing>& spacing, const
         }
     }
     // A system short of the line (the last, at its natural width) ends its staves at its last
-    // barline instead of running them on to the margin.
+    // barline instead of running them on to the margin: in the prints the pass added, and in the
+    // file's own prints of systems it laid out that give no margins.
     for (std::size_t m = 0; m < n; ++m) {
         if (!starts[m] || shortfall[m] < 1) {
             continue;
         }
         for (PartModel& part : model.parts) {
-            if (m < part.measures.size() && part.measures[m].printAdded) {
-                pugi::xml_node print = ChildNamed(part.measures[m].node, "print");
-                pugi::xml_node layout =
-                    InsertChildInOrder(print, "system-layout",
-                                       {"staff-layout", "measure-layout", "measure-numbering",
-                                        "part-name-display", "part-abbreviation-display"});
-                pugi::xml_node margins = layout.prepend_child("system-margins");
-                TextChild(margins, "left-margin", (m == 0 ? page.systemLeft : 0) / page.scale, {});
-                TextChild(margins, "right-margin", std::floor(shortfall[m]) / page.scale, {});
+            if (m >= part.measures.size()) {
+                continue;
             }
+            pugi::xml_node print = ChildNamed(part.measures[m].node, "print");
+            pugi::xml_node layout = ChildNamed(print, "system-layout");
+            if (!print ||
+                (!part.measures[m].printAdded && (!laidOut[m] || ChildNamed(layout, "system-margins")))) {
+                continue;
+            }
+            if (!layout) {
+                layout = InsertChildInOrder(print, "system-layout",
+                                            {"staff-layout", "measure-layout", "measure-numbering",
+                                             "part-name-display", "part-abbreviation-display"});
+            }
+            pugi::xml_node margins = layout.prepend_child("system-margins");
+            TextChild(margins, "left-margin", (m == 0 ? page.systemLeft : 0) / page.scale, {});
+            TextChild(margins, "right-margin", std::floor(shortfall[m]) / page.scale, {});
         }
     }
     return systems;

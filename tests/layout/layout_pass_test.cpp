@@ -392,6 +392,19 @@ TEST(LayoutSystems, MeasuresUnderAMultiMeasureRestTakeNoRoom) {
     }
     auto l = LayOut(Score(measures));
     EXPECT_EQ(l->summary.systems, 1);
+    // The system is short: its staves end at the last barline the engraving draws.
+    double drawn = 0;
+    int m = 0;
+    for (pugi::xpath_node measure : l->doc.select_nodes("//measure")) {
+        drawn += m == 0 || m >= 30 ? std::floor(measure.node().attribute("width").as_double()) : 0;
+        ++m;
+    }
+    const double right =
+        l->doc.select_node("//measure[@number='1']/print/system-layout/system-margins/right-margin")
+            .node()
+            .text()
+            .as_double();
+    EXPECT_NEAR(1200 - 2 * 85 - right, drawn, 1);
 }
 
 TEST(LayoutSystems, FullLayoutIsLeftAsItIs) {
