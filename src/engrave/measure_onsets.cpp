@@ -96,22 +96,33 @@ double OnsetXAt(const WalkState& ws, MeasureTime time, std::int32_t staff, doubl
     double t0 = 0, x0 = startX;
     double t1 = static_cast<double>(std::max(ws.onsets.end, time + kTimePerQuarter / 48));
     double x1 = std::max(ws.measureWidth - 25, x0);
+    bool headBefore = false, headAfter = false;
     for (const OnsetX& o : placed) {
         if (o.time < time && o.time >= t0 && !o.rest) {
             t0 = o.time;
             x0 = o.x;
+            headBefore = true;
         }
     }
     for (auto it = placed.rbegin(); it != placed.rend(); ++it) {
         if (it->time > time && it->time <= t1 && !it->rest) {
             t1 = it->time;
             x1 = it->x;
+            headAfter = true;
         }
     }
     if (t1 <= t0) {
         return x0;
     }
-    return x0 + (x1 - x0) * (time - t0) / (t1 - t0);
+    const double x = x0 + (x1 - x0) * (time - t0) / (t1 - t0);
+    // Never on the head before or after it: a head and a little air (tenths) clear of both where
+    // the measure has that room, else halfway between them.
+    constexpr double kClear = 16;
+    const double low = x0 + (headBefore ? kClear : 0), high = x1 - (headAfter ? kClear : 0);
+    if (low > high) {
+        return (x0 + x1) / 2;
+    }
+    return std::clamp(x, low, high);
 }
 
 } // namespace scorvia

@@ -314,6 +314,14 @@ TEST(Notes, RestsAndClefChangesGoByTheirTimeAtAnyDivisions) {
     }
 }
 
+TEST(Notes, ARestWithoutXKeepsClearOfTheHeadBeforeIt) {
+    // In proportion to its time the half rest would stand 8 after the quarter's head (x 50 to the
+    // measure's end at 75): it keeps a head and a little air (16) clear of it.
+    const std::string rest = "<note><rest/><duration>2</duration><voice>1</voice><type>half</type></note>";
+    Engraved e(ScoreXml(Measure(1, 80, Attributes()) + Measure(2, 100, Note("C", 5, 50) + rest)));
+    EXPECT_EQ(e.Texts("\u00EE"), (Points{{(100 + 50 + 16) * 15, (kT + 7) * 15}}));
+}
+
 TEST(Notes, TiedChainWritesItsWholeDurationOnTheFirstNote) {
     const std::string start = "<tie type=\"start\"/><stem default-y=\"10\">up</stem><staff>1</staff>"
                               "<notations><tied type=\"start\"/></notations>";
