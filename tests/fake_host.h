@@ -53,7 +53,7 @@ public:
     void StartPlayback() override { calls.push_back("StartPlayback"); }
     void UpdateRangeDisplay() override {}
     void CloseWindow() override { calls.push_back("CloseWindow"); }
-    void DoEvents() override {}
+    void ShowProgress() override { calls.push_back("ShowProgress"); }
     void HoldOffScreenSaver() override { calls.push_back("HoldOffScreenSaver"); }
 
     int Count(const std::string& call) const {

@@ -47,7 +47,6 @@ public:
     void StartPlayback() override {}
     void UpdateRangeDisplay() override {}
     void CloseWindow() override {}
-    void DoEvents() override {}
     void HoldOffScreenSaver() override {}
 
 protected:

@@ -33,7 +33,7 @@ public:
     void ProgressStep(std::int32_t position) override {
         m_form.ProgressValue = position;
         if (m_host) {
-            m_host->DoEvents();
+            m_host->ShowProgress();
         }
         m_form.BusyPointer = true;
     }

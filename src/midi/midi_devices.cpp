@@ -298,9 +298,6 @@ void MIDIInput1_Event10(Form1& form) {
             break; // a nested run drained the rest
         }
         HandleInputMessage(form, *message);
-        if (form.midi.YieldToWindow) {
-            form.midi.YieldToWindow();
-        }
     }
     input->AnnounceIfWaiting();
 }

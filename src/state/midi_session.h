@@ -68,8 +68,6 @@ struct MidiSession {
     /// The output control's events: a flagged queued message has been sent / the queue has ended.
     std::function<void(std::int32_t nFlag)> OutputEvent10;
     std::function<void()> OutputEvent12;
-    /// Lets pending window events run between input messages; may re-enter the input handler.
-    std::function<void()> YieldToWindow;
 };
 
 /// One key of the on-screen piano (a graphical check box): the control's colours and caption, and

@@ -51,7 +51,9 @@ public:
     virtual void StartPlayback() = 0;    ///< `imgPlayMusic` Click
     virtual void UpdateRangeDisplay() = 0;
     virtual void CloseWindow() = 0; ///< ask the window to close (its Unload decides)
-    virtual void DoEvents() = 0;    ///< let pending window events run
+    /// The reader has moved the progress bar: show it now. No window event runs here, so no click
+    /// can land inside the procedure that is loading.
+    virtual void ShowProgress() {}
     /// No screen saver while the program runs; the user's own setting comes back when it ends.
     virtual void HoldOffScreenSaver() = 0;
     /// A run ended by itself and its score stands (after the timing window); nothing by default.

@@ -35,7 +35,6 @@ AppHost::AppHost(Form1& form, std::shared_ptr<MidiDriver> driver, std::shared_pt
     m_form.midi.ProcessNotes = [this](std::int32_t note, std::int32_t velocity, std::int32_t timeMs) {
         ProcessNotes(m_form, *this, note, velocity, timeMs);
     };
-    m_form.midi.YieldToWindow = [this] { DoEvents(); };
     m_form.midi.OutputEvent10 = [this](std::int32_t flag) { MIDIOutput1_Event10(m_form, *this, flag); };
     m_form.midi.OutputEvent12 = [this] { MIDIOutput1_Event12(m_form, *this); };
     // The score and a run's counters stay as they are: only the device is gone.
@@ -65,7 +64,6 @@ AppHost::~AppHost() {
     CloseMidiOutDeviceEX(m_form);
     CloseDirectMidiOut(m_form);
     m_form.midi.ProcessNotes = nullptr;
-    m_form.midi.YieldToWindow = nullptr;
     m_form.midi.OutputEvent10 = nullptr;
     m_form.midi.OutputEvent12 = nullptr;
     if (m_form.midi.MIDIInput1) {
@@ -269,14 +267,15 @@ void AppHost::CloseWindow() {
     }
 }
 
-void AppHost::DoEvents() {
-    // The widgets first show what the procedure has changed so far (a disabled window ignores
-    // clicks), then pending events run.
+void AppHost::ShowProgress() {
+    // The widgets take the procedure's state and paint it at once; no event runs, so no click
+    // can land inside the load.
     if (m_beforeEvents) {
         m_beforeEvents();
     }
-    QCoreApplication::processEvents(m_form.Enabled ? QEventLoop::AllEvents
-                                                   : QEventLoop::ExcludeUserInputEvents);
+    if (m_window != nullptr) {
+        m_window->repaint();
+    }
 }
 
 } // namespace scorvia

@@ -53,7 +53,7 @@ public:
     /// Called when a run ends by itself (the graded exercises move the grade then).
     void SetRunFinished(std::function<void()> finished) { m_runFinished = std::move(finished); }
 
-    /// Called before pending events run in the middle of a procedure (the window repaints its state).
+    /// Called when a procedure shows its progress midway (the window repaints its state).
     void SetBeforeEvents(std::function<void()> before) { m_beforeEvents = std::move(before); }
     /// Where scores, ornament realizations and the directory come from: files, or an http(s)
     /// server through Qt Network.
@@ -96,7 +96,7 @@ public:
     void StartPlayback() override;
     void UpdateRangeDisplay() override;
     void CloseWindow() override;
-    void DoEvents() override;
+    void ShowProgress() override;
 
 private:
     /// Gives Picture1 the size the layout last set (twips to pixels).

@@ -31,7 +31,7 @@ struct LoaderHost : FakeHost {
         shown.push_back({text, title, icon});
         return FakeHost::MessageBox(text, title, buttons, icon);
     }
-    void DoEvents() override {
+    void ShowProgress() override {
         if (form) {
             during.push_back(std::string(form->Enabled ? "enabled" : "disabled") +
                              (form->Timer2.enabled ? " timer" : " no timer") + " " +

@@ -3,6 +3,7 @@
 #include "midi/midi_event_sink.h"
 #include "midi/sounding_notes.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace scorvia {
@@ -196,34 +197,28 @@ TEST(MidiInputEvent, WithoutAnOpenOutputNotesAreStillJudged) {
     ASSERT_EQ(window.notes.size(), 1u);
 }
 
-TEST(MidiInputEvent, ReenteredWhileYieldingHandlesEveryMessageOnceInOrder) {
+TEST(MidiInputEvent, AMessageArrivingWhileOneIsJudgedIsHandledOnceAfterIt) {
+    // The handler lets no window event run: a message that arrives while a note is being judged
+    // waits for the next input event instead of entering the handler again.
     MidiWindow window;
     window.OpenDevices();
     int depth = 0;
-    int nested = 0;
-    window.form.midi.YieldToWindow = [&] {
-        // The window runs its events in the middle of the handler: a new message arrives and
-        // the input event is entered again.
-        if (depth > 0) {
-            return;
-        }
-        ++depth;
-        if (nested++ == 0) {
+    int deepest = 0;
+    std::vector<int> judged;
+    window.form.midi.ProcessNotes = [&](std::int32_t note, std::int32_t, std::int32_t) {
+        deepest = std::max(deepest, ++depth);
+        judged.push_back(note);
+        if (note == 60) {
             window.driver->Play(0, {0x90, 70, 1});
         }
-        DrainMidiEvents(window.form);
-        MIDIInput1_Event10(window.form);
         --depth;
     };
     for (std::uint8_t note = 60; note < 64; ++note) {
         window.driver->Play(0, {0x90, note, 1});
     }
     DrainMidiEvents(window.form);
-    std::vector<int> judged;
-    for (const auto& n : window.notes) {
-        judged.push_back(n.note);
-    }
     EXPECT_EQ(judged, (std::vector<int>{60, 61, 62, 63, 70}));
+    EXPECT_EQ(deepest, 1);
     EXPECT_EQ(window.form.midi.MIDIInput1->QueueCount(), 0u);
 }
 

@@ -44,31 +44,28 @@ TEST(RunControl, StartWithoutAScoreDoesNothing) {
     EXPECT_TRUE(host.calls.empty());
 }
 
-TEST(RunControl, AStopClickCannotLandInsideTheStart) {
-    // A host whose pending window events hold a click on Stop: if the start let window events run
-    // while it looks for the first chord, the run would stop inside its own start and then never
-    // end by itself.
-    struct StopClickPending : FakeHost {
-        Form1* form = nullptr;
-        int stops = 0;
-        void DoEvents() override {
-            if (stops++ == 0) {
-                imgStop_Click(*form, *this);
-            }
-        }
-    };
+TEST(RunControl, AStopClickWaitingForTheStartLeavesAConsistentState) {
+    // The start runs no window events, so a click on Stop made while it prepares the run is
+    // handled after it: the run it stops is a whole one, and the next start ends by itself.
     Form1 f;
-    StopClickPending host;
-    host.form = &f;
+    FakeHost host;
     // The right hand's first chord comes after two left-hand notes: the start passes over them.
     LoadTestScore(f, {{0, C - 24, 1, 2}, {48, D - 24, 1, 2}, {96, C, 1, 1}});
     f.options.HandMode = Hand::Right;
     imgStart_Click(f, host);
-    EXPECT_EQ(host.stops, 0);
+    EXPECT_EQ(host.Count("ShowProgress"), 0);
+    EXPECT_TRUE(f.run.RunActive);
+    EXPECT_EQ(f.run.ExpectedNotes[0][0], C - 21);
+    imgStop_Click(f, host);
+    EXPECT_TRUE(f.run.Stopped);
+    EXPECT_FALSE(f.run.RunActive);
+    EXPECT_FALSE(f.options.HandsInForce);
+    EXPECT_TRUE(f.imgStart.enabled);
+    EXPECT_FALSE(f.imgStop.enabled);
+
+    imgStart_Click(f, host);
     EXPECT_TRUE(f.run.RunActive);
     EXPECT_FALSE(f.run.Stopped);
-    EXPECT_EQ(f.run.ExpectedNotes[0][0], C - 21);
-    // The run ends by itself once the music is over.
     f.run.EndOfMusic = true;
     f.run.Silenced = true;
     for (int tick = 0; tick < 3 && !f.run.Stopped; ++tick) {
