@@ -12,6 +12,8 @@
 #include "model/score_document.h"
 #include "state/form1.h"
 
+#include "../corpus_files.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,22 +24,6 @@
 
 namespace scorvia {
 namespace {
-
-std::vector<std::string> FilesIn(const std::filesystem::path& root,
-                                 std::initializer_list<const char*> folders) {
-    std::vector<std::string> files;
-    for (const char* folder : folders) {
-        std::error_code ec;
-        for (const auto& entry : std::filesystem::directory_iterator(root / folder, ec)) {
-            const std::string ext = entry.path().extension().string();
-            if (ext == ".musicxml" || ext == ".xml" || ext == ".mxl") {
-                files.push_back(entry.path().string());
-            }
-        }
-    }
-    std::sort(files.begin(), files.end());
-    return files;
-}
 
 void EngraveEvery(const std::vector<std::string>& files) {
     std::size_t engraved = 0;
@@ -84,14 +70,15 @@ void EngraveEvery(const std::vector<std::string>& files) {
 }
 
 TEST(EngraveCorpus, BothPassesCountTheSameNotesInEveryScore) {
-    const std::vector<std::string> files =
-        FilesIn(std::filesystem::path(SCORVIA_SOURCE_DIR) / "tests" / "data", {"corpus", "layout"});
+    const std::vector<std::string> files = testing::ScoreFilesIn(
+        std::filesystem::path(SCORVIA_SOURCE_DIR) / "tests" / "data", {"corpus", "layout"});
     ASSERT_GE(files.size(), 10u) << "the repository's own corpus is missing";
     EngraveEvery(files);
 }
 
 TEST(EngraveCorpus, BothPassesCountTheSameNotesInEverySharedScore) {
-    const std::vector<std::string> files = FilesIn(SCORVIA_CORPUS_DIR, {"layout", "nolayout", "mxl"});
+    const std::vector<std::string> files =
+        testing::ScoreFilesIn(SCORVIA_CORPUS_DIR, {"layout", "nolayout", "mxl"});
     if (files.empty()) {
         GTEST_SKIP() << "the shared corpus is not beside this checkout (" << SCORVIA_CORPUS_DIR
                      << "); the repository's own corpus was engraved";

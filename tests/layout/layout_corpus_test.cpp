@@ -1,6 +1,7 @@
 // Corpus scores with their layout stripped, laid out by the pass and engraved; and corpus scores
 // with full layout, which the pass leaves as they are.
 
+#include "../corpus_files.h"
 #include "layout/layout_pass.h"
 #include "layout_render_checks.h"
 
@@ -20,22 +21,6 @@ std::shared_ptr<pugi::xml_document> LoadCorpus(const std::string& relative) {
     LoadedDocument loaded = LoadMusicXml(source, path, true);
     EXPECT_TRUE(loaded) << path;
     return loaded.document;
-}
-
-std::vector<std::string> ScoresIn(const std::filesystem::path& root,
-                                  std::initializer_list<const char*> folders) {
-    std::vector<std::string> files;
-    for (const char* folder : folders) {
-        std::error_code ec;
-        for (const auto& entry : std::filesystem::directory_iterator(root / folder, ec)) {
-            const std::string ext = entry.path().extension().string();
-            if (ext == ".musicxml" || ext == ".xml" || ext == ".mxl") {
-                files.push_back(entry.path().string());
-            }
-        }
-    }
-    std::sort(files.begin(), files.end());
-    return files;
 }
 
 /// Strips every score's layout, lays it out again and checks that it engraves readably. Scores
@@ -63,14 +48,15 @@ void CheckStrippedScores(const std::vector<std::string>& files) {
 }
 
 TEST(LayoutCorpus, StrippedRepositoryScoresEngraveReadably) {
-    const std::vector<std::string> files =
-        ScoresIn(std::filesystem::path(SCORVIA_SOURCE_DIR) / "tests" / "data", {"corpus", "layout"});
+    const std::vector<std::string> files = testing::ScoreFilesIn(
+        std::filesystem::path(SCORVIA_SOURCE_DIR) / "tests" / "data", {"corpus", "layout"});
     ASSERT_GE(files.size(), 10u) << "the repository's own corpus is missing";
     CheckStrippedScores(files);
 }
 
 TEST(LayoutCorpus, StrippedSharedScoresEngraveReadably) {
-    const std::vector<std::string> files = ScoresIn(SCORVIA_CORPUS_DIR, {"layout", "nolayout", "mxl"});
+    const std::vector<std::string> files =
+        testing::ScoreFilesIn(SCORVIA_CORPUS_DIR, {"layout", "nolayout", "mxl"});
     if (files.empty()) {
         GTEST_SKIP() << "the shared corpus is not beside this checkout (" << SCORVIA_CORPUS_DIR << ")";
     }
